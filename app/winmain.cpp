@@ -1,0 +1,8 @@
+#include "app/app.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand)
+{
+    if (!InitInstance(instance, showCommand))
+        return 0;
+    return RunMessageLoop(instance);
+}

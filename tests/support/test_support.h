@@ -1,0 +1,46 @@
+#pragma once
+// Helpers for tests that drive real windows and controls by messages and input.
+#include <windows.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Message pumping on the calling thread.
+bool PumpUntil(const std::function<bool()> &condition, DWORD timeoutMs = 5000);
+void PumpFor(DWORD ms);
+
+// Runs open() (which enters a modal loop, e.g. DialogBoxIndirectParamW) and calls
+// act(dialog) from inside that loop once the first top-level dialog it creates is visible.
+// act ends the dialog itself; a dialog still open after timeoutMs is ended with IDABORT.
+INT_PTR DriveModal(const std::function<INT_PTR()> &open, const std::function<void(HWND)> &act,
+                   DWORD timeoutMs = 5000);
+
+// Control contents.
+std::wstring WindowText(HWND hwnd);
+std::wstring ClassNameOf(HWND hwnd);
+int ListViewColumnCount(HWND listView);
+std::wstring ListViewColumnTitle(HWND listView, int column);
+int ListViewColumnWidth(HWND listView, int column);
+int ListViewRowCount(HWND listView);
+std::wstring ListViewCellText(HWND listView, int row, int column);
+std::vector<std::vector<std::wstring>> ListViewRows(HWND listView);
+int ListViewSelectedRow(HWND listView);
+
+// Real input through the system's input queue, then pumped until processed.
+void ClickScreen(POINT screen, bool rightButton = false);
+void ClickClient(HWND hwnd, POINT client, bool rightButton = false);
+void PressKey(WORD virtualKey, bool withCtrl = false);
+void TypeText(const std::wstring &text);
+
+// Another program next to the test executable, started as its own process.
+std::wstring PathNextToTest(const wchar_t *fileName);
+struct ChildProcess {
+    HANDLE process = nullptr;
+    DWORD id = 0;
+};
+// Starts the program with extra environment entries ("NAME=value") added to this process's.
+bool StartChild(const std::wstring &path, ChildProcess *child,
+                const std::vector<std::wstring> &extraEnvironment = {});
+// Waits for the child to end and returns its exit code, or -1 on timeout (the child is then killed).
+long WaitChild(ChildProcess *child, DWORD timeoutMs = 10000);
+HWND WaitForWindow(const wchar_t *className, const wchar_t *title, DWORD timeoutMs = 10000);

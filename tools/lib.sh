@@ -1,0 +1,117 @@
+# Shared set-up of the build and of the emulated device; sourced by tools/run and tools/test.
+# Everything here is idempotent: a second call finds the packages, the locales, the Wine
+# prefix and the build folder in place and only rebuilds what changed.
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+CACHE=${NUVARO_CACHE:-$HOME/.cache/nuvaromemowm}
+BUILD_DIR=${NUVARO_BUILD_DIR:-$ROOT/build}
+export WINEPREFIX=${WINEPREFIX:-$CACHE/wine-prefix}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=;mshtml=}
+export WINEARCH=win64
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+
+PACKAGES="cmake make g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth xserver-xephyr
+fonts-ipafont-gothic fonts-wine imagemagick xdotool locales googletest"
+
+as_root() {
+    if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+ensure_packages() {
+    local missing=""
+    for p in $PACKAGES; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+    done
+    [ -z "$missing" ] && return 0
+    echo "installing:$missing"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+}
+
+ensure_locales() {
+    local want="ja_JP.UTF-8 en_US.UTF-8" need=0
+    for l in $want; do
+        locale -a 2>/dev/null | grep -qix "$(echo "$l" | sed 's/UTF-8/utf8/')" || need=1
+    done
+    [ $need = 0 ] && return 0
+    for l in $want; do
+        grep -q "^$l UTF-8" /etc/locale.gen 2>/dev/null || echo "$l UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+    done
+    as_root locale-gen >/dev/null
+}
+
+# Xvfb or Xephyr started with -displayfd prints the display number it took.
+start_x_server() { # server args... ; sets X_PID and X_DISPLAY
+    local fifo
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    "$@" -displayfd 3 3>"$fifo" >/dev/null 2>&1 &
+    X_PID=$!
+    read -r X_DISPLAY <"$fifo"
+    rm -f "$fifo"
+    X_DISPLAY=":$X_DISPLAY"
+}
+
+STARTED_PIDS=""
+stop_started() {
+    if [ -n "${WINESERVER_STARTED:-}" ]; then
+        "$WINESERVER" -k 2>/dev/null || true
+        WINESERVER_STARTED=""
+    fi
+    for pid in $STARTED_PIDS; do kill "$pid" 2>/dev/null || true; done
+    for pid in $STARTED_PIDS; do wait "$pid" 2>/dev/null || true; done
+    STARTED_PIDS=""
+}
+
+# The emulated handheld: a nested X server of the device's size on the user's display,
+# or on a private Xvfb when there is none. Exports DISPLAY for Wine.
+DEVICE_WIDTH=240
+DEVICE_HEIGHT=320
+start_device_screen() { # [private]
+    local host="${DISPLAY:-}"
+    if [ "${1:-}" = private ] || [ -z "$host" ] || ! DISPLAY=$host xdotool getdisplaygeometry >/dev/null 2>&1; then
+        start_x_server Xvfb -screen 0 1024x768x24 -nolisten tcp
+        STARTED_PIDS="$STARTED_PIDS $X_PID"
+        host=$X_DISPLAY
+        HOST_IS_PRIVATE=1
+    fi
+    DISPLAY=$host start_x_server Xephyr -screen "${DEVICE_WIDTH}x${DEVICE_HEIGHT}" -nolisten tcp -ac -dpi "${DEVICE_DPI:-96}"
+    STARTED_PIDS="$STARTED_PIDS $X_PID"
+    export DISPLAY=$X_DISPLAY
+    export NUVARO_HOST_DISPLAY=$host
+}
+
+ensure_prefix() {
+    [ -f "$WINEPREFIX/.nuvaro-ready" ] && return 0
+    echo "creating Wine prefix in $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    "$WINE" wineboot -i </dev/null >/dev/null 2>&1
+    "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    "$WINESERVER" -w
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    touch "$WINEPREFIX/.nuvaro-ready"
+}
+
+# A persistent wineserver keeps Wine's services from holding ctest's pipes per test.
+start_wineserver() {
+    "$WINESERVER" -p
+    WINESERVER_STARTED=1
+    "$WINE" wineboot </dev/null >/dev/null 2>&1
+}
+
+build_project() {
+    if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+        cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+            -DCMAKE_BUILD_TYPE=Release >/dev/null
+    fi
+    cmake --build "$BUILD_DIR" -j "$(nproc)" -- --no-print-directory
+}
+
+prepare() {
+    ensure_packages
+    ensure_locales
+    build_project
+}
