@@ -6,7 +6,7 @@
 
 TEST(LocaleOfTest, FollowsTheUnixLocaleOfTheRun)
 {
-    std::string lang = getenv("LANG") ? getenv("LANG") : "";
+    std::string lang = getenv("LC_ALL") ? getenv("LC_ALL") : "";
     if (lang.rfind("ja_JP", 0) == 0) {
         EXPECT_EQ(932u, GetACP());
         EXPECT_EQ(0x0411, GetUserDefaultLCID());
@@ -14,13 +14,13 @@ TEST(LocaleOfTest, FollowsTheUnixLocaleOfTheRun)
         EXPECT_EQ(1252u, GetACP());
         EXPECT_EQ(0x0409, GetUserDefaultLCID());
     } else {
-        FAIL() << "unexpected LANG " << lang;
+        FAIL() << "unexpected LC_ALL " << lang;
     }
 }
 
 TEST(LocaleOfTest, JapaneseByDefault)
 {
-    std::string lang = getenv("LANG") ? getenv("LANG") : "";
+    std::string lang = getenv("LC_ALL") ? getenv("LC_ALL") : "";
     if (lang.rfind("en_US", 0) == 0)
         GTEST_SKIP() << "the same executable run again in another locale";
     EXPECT_EQ(932u, GetACP());

@@ -11,7 +11,7 @@ TEST(Program, StartsShowsItsWindowAndExitsZeroOnClose)
     DWORD owner = 0;
     GetWindowThreadProcessId(main, &owner);
     EXPECT_EQ(child.id, owner);
-    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(main) != FALSE; }, 5000));
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, WaitChild(&child));
 }

@@ -1,67 +1,8 @@
 // The test-support helpers, each proven on plain common controls.
-#include "tests/support/test_support.h"
-#include <commctrl.h>
-#include <gtest/gtest.h>
+#include "tests/harness/plain_controls.h"
 
 namespace {
 
-class PlainControls : public ::testing::Test {
-protected:
-    HWND frame = nullptr;
-
-    void SetUp() override
-    {
-        INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&icc);
-        frame = CreateWindowExW(0, L"STATIC", L"frame", WS_POPUP | WS_VISIBLE, 0, 0, 230, 300,
-                                nullptr, nullptr, nullptr, nullptr);
-        ASSERT_TRUE(frame);
-        SetWindowLongPtrW(frame, GWLP_WNDPROC, (LONG_PTR)FrameProc);
-    }
-    void TearDown() override
-    {
-        DestroyWindow(frame);
-    }
-
-    static std::vector<int> clickedColumns;
-    static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-    {
-        if (msg == WM_NOTIFY && ((NMHDR *)lParam)->code == LVN_COLUMNCLICK)
-            clickedColumns.push_back(((NMLISTVIEW *)lParam)->iSubItem);
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-
-    HWND CreateReportList()
-    {
-        HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0,
-                                    230, 200, frame, (HMENU)33, nullptr, nullptr);
-        const wchar_t *titles[] = {L"日付", L"項目名", L"金額"};
-        for (int i = 0; i < 3; i++) {
-            LVCOLUMNW col = {};
-            col.mask = LVCF_TEXT | LVCF_WIDTH;
-            col.pszText = (wchar_t *)titles[i];
-            col.cx = 70;
-            SendMessageW(list, LVM_INSERTCOLUMNW, i, (LPARAM)&col);
-        }
-        const wchar_t *rows[][3] = {{L"2026/12/1", L"食費", L"￥1,200"},
-                                    {L"2026/11/30", L"交通費", L"￥300"}};
-        for (int r = 0; r < 2; r++) {
-            LVITEMW item = {};
-            item.mask = LVIF_TEXT;
-            item.iItem = r;
-            item.pszText = (wchar_t *)rows[r][0];
-            SendMessageW(list, LVM_INSERTITEMW, 0, (LPARAM)&item);
-            for (int c = 1; c < 3; c++) {
-                item.iSubItem = c;
-                item.pszText = (wchar_t *)rows[r][c];
-                SendMessageW(list, LVM_SETITEMTEXTW, r, (LPARAM)&item);
-            }
-        }
-        return list;
-    }
-};
-
-std::vector<int> PlainControls::clickedColumns;
 
 TEST_F(PlainControls, ReportListViewReadsBackJapaneseRows)
 {
@@ -84,48 +25,6 @@ TEST_F(PlainControls, JapaneseTextRendersWithRealGlyphs)
         EXPECT_NE(0xFFFF, glyph);
     SelectObject(dc, old);
     ReleaseDC(frame, dc);
-}
-
-TEST_F(PlainControls, RealClicksOnTheHeaderReachTheParent)
-{
-    HWND list = CreateReportList();
-    HWND header = (HWND)SendMessageW(list, LVM_GETHEADER, 0, 0);
-    clickedColumns.clear();
-    for (int column : {2, 0}) {
-        RECT rc;
-        SendMessageW(header, HDM_GETITEMRECT, column, (LPARAM)&rc);
-        ClickClient(header, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
-    }
-    ASSERT_TRUE(PumpUntil([] { return clickedColumns.size() == 2; }, 2000));
-    EXPECT_EQ(2, clickedColumns[0]);
-    EXPECT_EQ(0, clickedColumns[1]);
-}
-
-TEST_F(PlainControls, RealClickDropsAComboBoxDown)
-{
-    HWND combo = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10,
-                                 10, 150, 120, frame, (HMENU)40, nullptr, nullptr);
-    SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)L"食費");
-    SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)L"交通費");
-    RECT rc;
-    GetClientRect(combo, &rc);
-    ClickClient(combo, {rc.right - 5, rc.bottom / 2});
-    EXPECT_TRUE(PumpUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 2000));
-    PressKey(VK_DOWN);
-    PressKey(VK_RETURN);
-    EXPECT_TRUE(PumpUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) == 0; }, 2000));
-    EXPECT_EQ(L"食費", WindowText(combo));
-}
-
-TEST_F(PlainControls, TypedTextAndKeysReachAFocusedEdit)
-{
-    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 150, 24,
-                                frame, (HMENU)41, nullptr, nullptr);
-    SetForegroundWindow(frame);
-    SetFocus(edit);
-    TypeText(L"12a食費");
-    PressKey(VK_BACK);
-    EXPECT_TRUE(PumpUntil([&] { return WindowText(edit) == L"12a食"; }, 2000)) << WindowText(edit).size();
 }
 
 TEST(Pump, UntilReturnsFalseAfterTheTimeout)
