@@ -1,0 +1,36 @@
+#pragma once
+// The one global record of application state. The shared fields come first; each Part that
+// keeps fields of its own adds them as a group headed by its owner's name.
+#include "model/ledger.h"
+
+// DisplayFlags: portrait columns in the low half, landscape in the high half.
+#define DISP_DATE 0x1
+#define DISP_ITEM 0x2
+#define DISP_ARTICLE 0x4
+#define DISP_MONEY 0x8
+#define DISP_NO_YEAR 0x80008000u
+#define DISP_DEFAULT 0x000F000Fu
+
+struct AppState {
+    // Shared by every part.
+    HINSTANCE Instance;
+    HANDLE Heap;
+    WCHAR WindowTitle[100];
+    HWND MenuBar;
+    DWORD DisplayFlags;
+    DWORD ListColumnWidths[4]; // portrait width low 16 bits, landscape high 16 bits
+    DWORD ItemColumnWidths[2];
+    WORD LinkItems[4];
+    LONG LinkEnabled;
+    LONG NetTotal;
+    LONG InitMoney;
+    PaymentRecord Payments;
+    ItemRecord Items;
+    DWORD MaxLinkCount;
+    DWORD *LinkChoices; // 4 * MaxLinkTargets + 1 entries, or null
+    LONG MaxLinkTargets;
+    LONG MaxItemNameLength;
+    LONG MaxArticleNameLength;
+};
+
+extern AppState g_app;
