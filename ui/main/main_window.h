@@ -1,4 +1,52 @@
 #pragma once
+// The main window: the entry list, the two totals and the window's private messages.
 #include <windows.h>
+#include "model/ledger.h"
+
+// Private messages of the main window; always posted, never sent. The item settings and
+// entry dialogs reuse the numbers for their own lists and soft keys.
+#define WM_APP_RELAYOUT 0x8002
+#define WM_APP_REFRESH_LIST 0x8003 // wParam: REFRESH_ mode, lParam: PaymentRecord * or 0
+#define WM_APP_UPDATE_MENU 0x8004
+
+// Refill modes of WM_APP_REFRESH_LIST.
+#define REFRESH_KEEP 0        // keep the top row's entry and the selection
+#define REFRESH_SHOW 1        // bring the entry in lParam to the top row
+#define REFRESH_SHOW_SELECT 2 // bring it to the top row and select it
+
+// Column kinds of the entry list; a column's kind is its subitem number.
+#define COLUMN_DATE 0
+#define COLUMN_ITEM 1
+#define COLUMN_ARTICLE 2
+#define COLUMN_MONEY 3
+#define COLUMN_KIND_COUNT 4
+
+// Children of the main window.
+#define IDC_ENTRY_LIST 33
+#define IDC_SUBTOTAL_LABEL 34
+#define IDC_SUBTOTAL 35
+#define IDC_CASH_LABEL 36
+#define IDC_CASH 37
+
+// The column last sorted on and, per kind, the direction (bit n set: kind n ascending).
+struct SortStateRecord {
+    DWORD Kind;
+    DWORD AscendingMask;
+};
+
+// One row of a CreateChildWindows table; the table ends with a row whose Slot is null.
+struct ChildWindowRecord {
+    HWND *Slot;
+    const WCHAR *ClassName;
+    const WCHAR *Text;
+    DWORD Style;
+    int Id;
+};
 
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+int CreateChildWindows(HWND parent, const ChildWindowRecord *table);
+int CALLBACK CompareEntries(LPARAM first, LPARAM second, LPARAM sortState);
+BOOL IsLandscape(void);
+int ScrollRowToTop(HWND listView, int row);
+void ForceRelayout(HWND hwnd, HWND listView);
