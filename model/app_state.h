@@ -1,6 +1,6 @@
 #pragma once
-// The one global record of application state. The shared fields come first; each Part that
-// keeps fields of its own adds them as a group headed by its owner's name.
+// The one global record of application state. The shared fields come first; each subsystem
+// that keeps fields of its own adds them as a group headed by its owner's name.
 #include "model/ledger.h"
 
 // DisplayFlags: portrait columns in the low half, landscape in the high half.
@@ -12,7 +12,7 @@
 #define DISP_DEFAULT 0x000F000Fu
 
 struct AppState {
-    // Shared by every part.
+    // Shared by every subsystem.
     HINSTANCE Instance;
     HANDLE Heap;
     WCHAR WindowTitle[100];

@@ -1,0 +1,45 @@
+#include "model/ledger_lists.h"
+#include "model/app_state.h"
+
+BOOL FreeArticleList(ArticleRecord *head)
+{
+    while (head->Next) {
+        ArticleRecord *article = head->Next;
+        head->Next = article->Next;
+        if (article->Next)
+            article->Next->Prev = head;
+        if (article->Name)
+            HeapFree(g_app.Heap, 0, article->Name);
+        HeapFree(g_app.Heap, 0, article);
+    }
+    return TRUE;
+}
+
+BOOL FreeItemList(ItemRecord *head)
+{
+    while (head->Next) {
+        ItemRecord *item = head->Next;
+        head->Next = item->Next;
+        if (item->Next)
+            item->Next->Prev = head;
+        FreeArticleList(&item->Articles);
+        if (item->Name)
+            HeapFree(g_app.Heap, 0, item->Name);
+        HeapFree(g_app.Heap, 0, item);
+    }
+    return TRUE;
+}
+
+BOOL FreePaymentList(PaymentRecord *head)
+{
+    while (head->Next) {
+        PaymentRecord *entry = head->Next;
+        head->Next = entry->Next;
+        if (entry->Next)
+            entry->Next->Prev = head;
+        if (entry->Note)
+            HeapFree(g_app.Heap, 0, entry->Note);
+        HeapFree(g_app.Heap, 0, entry);
+    }
+    return TRUE;
+}
