@@ -31,6 +31,14 @@ struct AppState {
     LONG MaxLinkTargets;
     LONG MaxItemNameLength;
     LONG MaxArticleNameLength;
+
+    // Locale formatting.
+    WCHAR LongDatePattern[128];
+    WCHAR ShortDatePattern[128];
+    WCHAR CurrencySymbol[32];
+    WCHAR ThousandSeparator[32];
+    WCHAR DecimalSeparator[32];
+    CURRENCYFMTW CurrencyFormat; // its three texts point at the fields above
 };
 
 extern AppState g_app;
