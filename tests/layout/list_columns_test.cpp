@@ -1,0 +1,190 @@
+// The main list's columns: built for the orientation's column set, with stored or default
+// widths, and only when the window spans the screen and the list's width changed.
+#include "tests/layout/main_window_frame.h"
+
+namespace
+{
+
+int ColumnKind(HWND list, int position)
+{
+    LVCOLUMNW column = {};
+    column.mask = LVCF_SUBITEM;
+    return SendMessageW(list, LVM_GETCOLUMNW, position, (LPARAM)&column) ? column.iSubItem : -1;
+}
+
+int ColumnFormat(HWND list, int position)
+{
+    LVCOLUMNW column = {};
+    column.mask = LVCF_FMT;
+    SendMessageW(list, LVM_GETCOLUMNW, position, (LPARAM)&column);
+    return column.fmt & LVCFMT_JUSTIFYMASK;
+}
+
+void AddRow(HWND list)
+{
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.pszText = (WCHAR *)L"row";
+    SendMessageW(list, LVM_INSERTITEMW, 0, (LPARAM)&item);
+}
+
+class ListColumns : public MainWindowFrame
+{
+  protected:
+    int screen = 0;
+    BOOL landscape = FALSE;
+    int dateWidth = 0, moneyWidth = 0, nameWidth = 0;
+
+    void SetUp() override
+    {
+        MainWindowFrame::SetUp();
+        screen = GetSystemMetrics(SM_CXSCREEN);
+        landscape = IsLandscape();
+        dateWidth = Extent(list, L"@@@@").cx;
+        moneyWidth = Extent(list, L"8888888888").cx;
+        nameWidth = (screen - GetSystemMetrics(SM_CXVSCROLL) - dateWidth - moneyWidth) / 2 -
+                    GetSystemMetrics(SM_CXBORDER);
+        ASSERT_GT(nameWidth, 0);
+    }
+
+    // The column set of the current orientation, the other half left alone.
+    void ShowKinds(DWORD kinds)
+    {
+        DWORD flags = g_app.DisplayFlags;
+        SetOrientationHalf(&flags, landscape, (WORD)kinds);
+        g_app.DisplayFlags = flags;
+    }
+
+    WORD StoredWidth(int kind, BOOL inLandscape)
+    {
+        return OrientationHalf(g_app.ListColumnWidths[kind], inLandscape);
+    }
+};
+
+TEST_F(ListColumns, AllFourKindsWithTheirDefaultWidths)
+{
+    ASSERT_EQ(1, LayoutAt(screen, 300));
+    const WCHAR *titles[] = {L"日付", L"項目名", L"品目名", L"金額"};
+    const int widths[] = {dateWidth, nameWidth, nameWidth, moneyWidth};
+    ASSERT_EQ(4, ListViewColumnCount(list));
+    for (int kind = 0; kind < 4; kind++) {
+        EXPECT_EQ(kind, ColumnKind(list, kind));
+        EXPECT_EQ(titles[kind], ListViewColumnTitle(list, kind));
+        EXPECT_EQ(kind == COLUMN_MONEY ? LVCFMT_RIGHT : LVCFMT_LEFT, ColumnFormat(list, kind));
+        EXPECT_EQ(widths[kind], StoredWidth(kind, landscape)) << kind;
+        EXPECT_EQ(0, StoredWidth(kind, !landscape)) << "the other orientation stays unset";
+        EXPECT_EQ(widths[kind], ListViewColumnWidth(list, kind)) << kind;
+    }
+    EXPECT_EQ(1, DropRefillRequests());
+    EXPECT_EQ(0xFu, GetListColumnSet(list));
+}
+
+TEST_F(ListColumns, NoColumnWorkWhenTheWindowIsNotTheScreenWide)
+{
+    for (int width : {screen - 1, screen + 1, 100}) {
+        ASSERT_EQ(1, LayoutAt(width, 300));
+        EXPECT_EQ(width, PlaceOf(list).right) << "the list is still placed";
+        EXPECT_EQ(0, ListViewColumnCount(list)) << width;
+        EXPECT_EQ(0, DropRefillRequests()) << width;
+        for (int kind = 0; kind < 4; kind++)
+            EXPECT_EQ(0u, g_app.ListColumnWidths[kind]) << width;
+    }
+}
+
+TEST_F(ListColumns, NoColumnWorkWhileTheListKeepsItsWidth)
+{
+    LayoutAt(screen, 300);
+    DropRefillRequests();
+    ShowKinds(DISP_ITEM);
+    LayoutAt(screen, 250);
+    EXPECT_EQ(4, ListViewColumnCount(list));
+    EXPECT_EQ(0, DropRefillRequests());
+    NarrowList();
+    LayoutAt(screen, 250);
+    EXPECT_EQ(1, ListViewColumnCount(list));
+    EXPECT_EQ(1, DropRefillRequests());
+}
+
+TEST_F(ListColumns, ItemNameAloneBecomesColumnZero)
+{
+    ShowKinds(DISP_ITEM);
+    LayoutAt(screen, 300);
+    ASSERT_EQ(1, ListViewColumnCount(list));
+    EXPECT_EQ(COLUMN_ITEM, ColumnKind(list, 0));
+    EXPECT_EQ(L"項目名", ListViewColumnTitle(list, 0));
+    EXPECT_EQ(nameWidth, ListViewColumnWidth(list, 0));
+    EXPECT_EQ(1u << COLUMN_ITEM, GetListColumnSet(list));
+}
+
+TEST_F(ListColumns, ColumnsInKindOrderAtTheirDisplayPositions)
+{
+    g_app.ListColumnWidths[COLUMN_DATE] = 0x00210011;
+    g_app.ListColumnWidths[COLUMN_MONEY] = 0x00430033;
+    ShowKinds(DISP_DATE | DISP_MONEY);
+    LayoutAt(screen, 300);
+    ASSERT_EQ(2, ListViewColumnCount(list));
+    EXPECT_EQ(COLUMN_DATE, ColumnKind(list, 0));
+    EXPECT_EQ(COLUMN_MONEY, ColumnKind(list, 1));
+    EXPECT_EQ(StoredWidth(COLUMN_DATE, landscape), ListViewColumnWidth(list, 0));
+    EXPECT_EQ(StoredWidth(COLUMN_MONEY, landscape), ListViewColumnWidth(list, 1));
+}
+
+TEST_F(ListColumns, EmptySetLeavesNoColumns)
+{
+    LayoutAt(screen, 300);
+    AddRow(list);
+    DropRefillRequests();
+    ShowKinds(0);
+    NarrowList();
+    LayoutAt(screen, 300);
+    EXPECT_EQ(0, ListViewColumnCount(list));
+    EXPECT_EQ(0, ListViewRowCount(list));
+    EXPECT_EQ(1, DropRefillRequests());
+}
+
+// Bits outside the four column bits of the current orientation don't rebuild the columns,
+// which would empty the list.
+TEST_F(ListColumns, OtherBitsOfTheDisplaySettingsKeepTheColumns)
+{
+    LayoutAt(screen, 300);
+    AddRow(list);
+    DropRefillRequests();
+    DWORD flags = g_app.DisplayFlags;
+    SetOrientationHalf(&flags, !landscape, DISP_ITEM);
+    g_app.DisplayFlags = flags | DISP_NO_YEAR | 0x00F000F0u;
+    NarrowList();
+    LayoutAt(screen, 300);
+    EXPECT_EQ(4, ListViewColumnCount(list));
+    EXPECT_EQ(1, ListViewRowCount(list));
+    EXPECT_EQ(0, DropRefillRequests());
+}
+
+TEST_F(ListColumns, OnlyUnsetWidthsOfTheOrientationGetDefaults)
+{
+    SetOrientationHalf(&g_app.ListColumnWidths[COLUMN_DATE], landscape, 77);
+    SetOrientationHalf(&g_app.ListColumnWidths[COLUMN_ITEM], !landscape, 55);
+    SetOrientationHalf(&g_app.ListColumnWidths[COLUMN_MONEY], !landscape, 66);
+    LayoutAt(screen, 300);
+    EXPECT_EQ(77, StoredWidth(COLUMN_DATE, landscape));
+    EXPECT_EQ(77, ListViewColumnWidth(list, 0));
+    EXPECT_EQ(nameWidth, StoredWidth(COLUMN_ITEM, landscape));
+    EXPECT_EQ(55, StoredWidth(COLUMN_ITEM, !landscape));
+    EXPECT_EQ(moneyWidth, StoredWidth(COLUMN_MONEY, landscape));
+    EXPECT_EQ(66, StoredWidth(COLUMN_MONEY, !landscape));
+    EXPECT_EQ(0, StoredWidth(COLUMN_DATE, !landscape));
+}
+
+// A width reset to 0 (a column dragged shut) is measured again on the next full layout.
+TEST_F(ListColumns, ResetWidthIsMeasuredAgain)
+{
+    LayoutAt(screen, 300);
+    SetOrientationHalf(&g_app.ListColumnWidths[COLUMN_ARTICLE], landscape, 0);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, 2, 0);
+    NarrowList();
+    LayoutAt(screen, 300);
+    EXPECT_EQ(nameWidth, StoredWidth(COLUMN_ARTICLE, landscape));
+    EXPECT_EQ(nameWidth, ListViewColumnWidth(list, 2));
+    EXPECT_EQ(1, DropRefillRequests()) << "only the first layout built the columns";
+}
+
+} // namespace

@@ -1,0 +1,5 @@
+#pragma once
+// One layout per selector of LayoutWindow; each returns LayoutWindow's result.
+#include <windows.h>
+
+int LayoutMainWindow(HWND hwnd, int width, int height);
