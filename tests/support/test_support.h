@@ -44,3 +44,7 @@ bool StartChild(const std::wstring &path, ChildProcess *child,
 // Waits for the child to end and returns its exit code, or -1 on timeout (the child is then killed).
 long WaitChild(ChildProcess *child, DWORD timeoutMs = 10000);
 HWND WaitForWindow(const wchar_t *className, const wchar_t *title, DWORD timeoutMs = 10000);
+
+// Turns the emulated screen to width x height (for example 320x240 for landscape) and waits
+// until the system metrics show it. Tests that call it must be SERIAL.
+bool TurnScreen(int width, int height);
