@@ -1,6 +1,5 @@
 #include "locale/locale.h"
 #include "model/app_state.h"
-#include <stdio.h>
 #include <string.h>
 #include <wchar.h>
 
