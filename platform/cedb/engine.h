@@ -1,0 +1,52 @@
+#pragma once
+// State shared by the engine's calls: mounted volumes, their handles, and the image of the
+// last volume unmounted, kept for the next mount of the same unchanged file.
+#include "platform/cedb/volume_image.h"
+#include <string>
+#include <vector>
+
+enum HandleKind { HANDLE_SESSION = 1, HANDLE_DATABASE = 2 };
+
+struct Mount;
+
+// Session and database handles are unnamed event objects: real kernel handles, so that the
+// caller's CloseHandle works on them, and values that no other object of the process has.
+struct EngineHandle {
+    HANDLE handle;
+    HandleKind kind;
+    Mount *mount;
+    // Databases only.
+    Database *db;
+    bool sorted;
+    bool autoIncrement;
+    bool unmoved;    // opened and not read or moved since: reads start at the first record
+    Record *current; // null past the last record
+};
+
+struct Mount {
+    CEGUID guid;
+    std::wstring path;
+    HANDLE file; // held while mounted: other processes cannot mount the volume meanwhile
+    BY_HANDLE_FILE_INFORMATION identity;
+    int count;
+    VolumeImage *image;
+    std::vector<EngineHandle *> handles;
+};
+
+// Every call runs under one lock.
+struct EngineLock {
+    EngineLock();
+    ~EngineLock();
+};
+
+Mount *FindMount(const CEGUID *guid);
+
+EngineHandle *NewEngineHandle(Mount *mount, HandleKind kind);
+// The handle's state, or null (ERROR_INVALID_HANDLE set) when it is not a live handle of
+// that kind.
+EngineHandle *FindEngineHandle(HANDLE handle, HandleKind kind);
+void ReleaseMountHandles(Mount *mount);
+
+// Record after the given one in the handle's order.
+Record *NextInOrder(EngineHandle *h, Record *record);
+Record *FirstInOrder(EngineHandle *h);

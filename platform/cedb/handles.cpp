@@ -1,0 +1,82 @@
+#include "platform/cedb/engine.h"
+#include <unordered_map>
+
+static SRWLOCK g_lock = SRWLOCK_INIT;
+static std::unordered_map<HANDLE, EngineHandle *> g_handles;
+
+EngineLock::EngineLock()
+{
+    AcquireSRWLockExclusive(&g_lock);
+}
+
+EngineLock::~EngineLock()
+{
+    ReleaseSRWLockExclusive(&g_lock);
+}
+
+EngineHandle *NewEngineHandle(Mount *mount, HandleKind kind)
+{
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!event)
+        return nullptr;
+    // The kernel hands out a value again only once its holder closed it: a state still
+    // filed under it belongs to a handle that is gone.
+    auto stale = g_handles.find(event);
+    if (stale != g_handles.end()) {
+        std::vector<EngineHandle *> &list = stale->second->mount->handles;
+        for (size_t i = 0; i < list.size(); i++)
+            if (list[i] == stale->second) {
+                list.erase(list.begin() + i);
+                break;
+            }
+        delete stale->second;
+        g_handles.erase(stale);
+    }
+    EngineHandle *h = new EngineHandle();
+    h->handle = event;
+    h->kind = kind;
+    h->mount = mount;
+    mount->handles.push_back(h);
+    g_handles[event] = h;
+    return h;
+}
+
+EngineHandle *FindEngineHandle(HANDLE handle, HandleKind kind)
+{
+    auto found = g_handles.find(handle);
+    if (found == g_handles.end() || found->second->kind != kind) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return found->second;
+}
+
+void ReleaseMountHandles(Mount *mount)
+{
+    for (EngineHandle *h : mount->handles) {
+        g_handles.erase(h->handle);
+        delete h;
+    }
+    mount->handles.clear();
+}
+
+Record *FirstInOrder(EngineHandle *h)
+{
+    if (h->sorted)
+        return h->db->sorted.empty() ? nullptr : *h->db->sorted.begin();
+    return h->db->records.empty() ? nullptr : h->db->records.begin()->second;
+}
+
+Record *NextInOrder(EngineHandle *h, Record *record)
+{
+    if (h->sorted) {
+        auto at = h->db->sorted.find(record);
+        if (at == h->db->sorted.end() || ++at == h->db->sorted.end())
+            return nullptr;
+        return *at;
+    }
+    auto at = h->db->records.find(record->oid);
+    if (at == h->db->records.end() || ++at == h->db->records.end())
+        return nullptr;
+    return at->second;
+}

@@ -1,0 +1,347 @@
+// Mounting and unmounting: one mount is one transaction, committed at the last unmount by
+// appending one checksummed frame and flushing it, or by writing a compacted file that
+// replaces the volume when the frames have grown large against the live data.
+#include "platform/cedb/engine.h"
+#include "platform/cedb/volume_file.h"
+#include "platform/device/object_store.h"
+#include <map>
+#include <wchar.h>
+
+// Files larger than this are not taken for volumes.
+#define MAX_VOLUME_BYTES (512ull << 20)
+// Frames may grow to twice the live data plus this before the file is compacted.
+#define COMPACTION_SLACK (256u << 10)
+
+static std::vector<Mount *> g_mounts;
+static DWORD g_mountCounter;
+
+// The image of the last unmounted volume, valid while its file is unchanged.
+struct CachedVolume {
+    std::wstring path;
+    BY_HANDLE_FILE_INFORMATION identity;
+    VolumeImage *image;
+};
+static CachedVolume g_cache;
+
+// Object ids handed out per volume file; never handed out again, even when a commit failed
+// and the image was read anew.
+static std::map<std::wstring, CEOID> g_oidFloor;
+
+Mount *FindMount(const CEGUID *guid)
+{
+    if (guid)
+        for (Mount *mount : g_mounts)
+            if (memcmp(&mount->guid, guid, sizeof(CEGUID)) == 0)
+                return mount;
+    return nullptr;
+}
+
+static std::wstring UpperCase(std::wstring text)
+{
+    for (auto &c : text)
+        c = towupper(c);
+    return text;
+}
+
+// A device path lies in the object store; a path with a drive letter is a host path.
+static int HostPathOf(const WCHAR *volumePath, std::wstring *hostPath)
+{
+    WCHAR mapped[MAX_PATH], full[MAX_PATH];
+    bool hostForm = volumePath[0] && volumePath[1] == L':';
+    if (!hostForm && !DevicePathToHostPath(volumePath, mapped, MAX_PATH))
+        return 0;
+    DWORD length = GetFullPathNameW(hostForm ? volumePath : mapped, MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH) {
+        SetLastError(ERROR_BAD_PATHNAME);
+        return 0;
+    }
+    *hostPath = full;
+    return 1;
+}
+
+static int SameIdentity(const BY_HANDLE_FILE_INFORMATION &a, const BY_HANDLE_FILE_INFORMATION &b)
+{
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow &&
+           a.nFileSizeHigh == b.nFileSizeHigh && a.nFileSizeLow == b.nFileSizeLow &&
+           CompareFileTime(&a.ftLastWriteTime, &b.ftLastWriteTime) == 0;
+}
+
+static int WriteAll(HANDLE file, const std::vector<BYTE> &bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD chunk = (DWORD)(bytes.size() - done < (1u << 30) ? bytes.size() - done : 1u << 30);
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0)
+            return 0;
+        done += written;
+    }
+    return 1;
+}
+
+static int ReadAll(HANDLE file, std::vector<BYTE> *bytes)
+{
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file, &size))
+        return 0;
+    if ((ULONGLONG)size.QuadPart > MAX_VOLUME_BYTES) {
+        SetLastError(ERROR_FILE_CORRUPT);
+        return 0;
+    }
+    bytes->resize((size_t)size.QuadPart);
+    size_t done = 0;
+    while (done < bytes->size()) {
+        DWORD got = 0;
+        if (!ReadFile(file, bytes->data() + done, (DWORD)(bytes->size() - done), &got, nullptr))
+            return 0;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes->resize(done);
+    return 1;
+}
+
+// Makes a rename in the folder durable; Wine's MOVEFILE_WRITE_THROUGH does not.
+static void FlushFolderOf(const std::wstring &path)
+{
+    std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
+    HANDLE dir = CreateFileW(folder.c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (dir == INVALID_HANDLE_VALUE)
+        return;
+    FlushFileBuffers(dir);
+    CloseHandle(dir);
+}
+
+// Writes a whole volume file next to the volume and, once it is on disk, gives it the
+// volume's name. The identity of the new file goes to *identity.
+static int ReplaceVolumeFile(const std::wstring &path, const std::vector<BYTE> &bytes,
+                             bool replaceExisting, BY_HANDLE_FILE_INFORMATION *identity)
+{
+    std::wstring temporary = path + L".new";
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    int ok = WriteAll(file, bytes) && FlushFileBuffers(file) &&
+             GetFileInformationByHandle(file, identity);
+    DWORD error = GetLastError();
+    CloseHandle(file);
+    if (ok)
+        ok = MoveFileExW(temporary.c_str(), path.c_str(),
+                         replaceExisting ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!ok) {
+        error = GetLastError();
+        DeleteFileW(temporary.c_str());
+        SetLastError(error);
+        return 0;
+    }
+    FlushFolderOf(path);
+    return 1;
+}
+
+static HANDLE OpenVolumeFile(const std::wstring &path)
+{
+    // Readers may look; nobody else may write or mount. Delete sharing lets a compaction
+    // put the new file in place while this handle still holds the old one.
+    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+static HANDLE CreateVolumeFile(const std::wstring &path)
+{
+    VolumeImage *empty = NewVolumeImage();
+    std::vector<BYTE> bytes;
+    BuildSnapshot(empty, &bytes);
+    FreeVolumeImage(empty);
+    BY_HANDLE_FILE_INFORMATION identity;
+    if (!ReplaceVolumeFile(path, bytes, false, &identity) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return INVALID_HANDLE_VALUE;
+    return OpenVolumeFile(path);
+}
+
+static VolumeImage *LoadImage(const std::wstring &path, HANDLE file,
+                              const BY_HANDLE_FILE_INFORMATION &identity)
+{
+    if (g_cache.image && g_cache.path == path) {
+        VolumeImage *image = g_cache.image;
+        g_cache.image = nullptr;
+        if (SameIdentity(g_cache.identity, identity))
+            return image;
+        FreeVolumeImage(image);
+    }
+    std::vector<BYTE> bytes;
+    if (!ReadAll(file, &bytes))
+        return nullptr;
+    VolumeImage *image = NewVolumeImage();
+    VolumeReport report;
+    DWORD error;
+    if (!ParseVolume(std::move(bytes), image, &report, &error)) {
+        FreeVolumeImage(image);
+        SetLastError(error);
+        return nullptr;
+    }
+    auto floor = g_oidFloor.find(path);
+    if (floor != g_oidFloor.end() && floor->second > image->nextOid)
+        image->nextOid = floor->second;
+    return image;
+}
+
+BOOL CeMountDBVolEx(PCEGUID pGuid, LPWSTR lpszVol, CEVOLUMEOPTIONS *pOptions, DWORD dwFlags)
+{
+    (void)pOptions;
+    EngineLock lock;
+    if (!pGuid || !lpszVol ||
+        (dwFlags != OPEN_EXISTING && dwFlags != OPEN_ALWAYS && dwFlags != CREATE_NEW)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::wstring path;
+    if (!HostPathOf(lpszVol, &path))
+        return FALSE;
+    std::wstring key = UpperCase(path);
+    for (Mount *mount : g_mounts)
+        if (UpperCase(mount->path) == key) {
+            if (dwFlags == CREATE_NEW) {
+                SetLastError(ERROR_FILE_EXISTS);
+                return FALSE;
+            }
+            mount->count++;
+            *pGuid = mount->guid;
+            return TRUE;
+        }
+    HANDLE file = OpenVolumeFile(path);
+    if (file != INVALID_HANDLE_VALUE && dwFlags == CREATE_NEW) {
+        CloseHandle(file);
+        SetLastError(ERROR_FILE_EXISTS);
+        return FALSE;
+    }
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND &&
+        dwFlags != OPEN_EXISTING)
+        file = CreateVolumeFile(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return FALSE;
+    BY_HANDLE_FILE_INFORMATION identity;
+    VolumeImage *image = nullptr;
+    if (GetFileInformationByHandle(file, &identity))
+        image = LoadImage(key, file, identity);
+    if (!image) {
+        DWORD error = GetLastError();
+        CloseHandle(file);
+        SetLastError(error);
+        return FALSE;
+    }
+    Mount *mount = new Mount;
+    mount->guid.Data1 = ++g_mountCounter;
+    mount->guid.Data2 = GetCurrentProcessId();
+    mount->guid.Data3 = 0x4E564442;
+    mount->guid.Data4 = GetTickCount();
+    mount->path = path;
+    mount->file = file;
+    mount->identity = identity;
+    mount->count = 1;
+    mount->image = image;
+    g_mounts.push_back(mount);
+    *pGuid = mount->guid;
+    return TRUE;
+}
+
+static int AppendChanges(Mount *mount, const std::vector<BYTE> &frame,
+                         BY_HANDLE_FILE_INFORMATION *identity)
+{
+    VolumeImage *image = mount->image;
+    LARGE_INTEGER end;
+    end.QuadPart = (LONGLONG)image->validEnd;
+    // A torn tail dropped at mount goes now, before anything follows it.
+    if (!SetFilePointerEx(mount->file, end, nullptr, FILE_BEGIN) ||
+        (image->fileSize > image->validEnd && !SetEndOfFile(mount->file)))
+        return 0;
+    if (WriteAll(mount->file, frame) && FlushFileBuffers(mount->file) &&
+        GetFileInformationByHandle(mount->file, identity))
+        return 1;
+    // Leave no complete frame behind a commit reported as failed.
+    DWORD error = GetLastError();
+    if (SetFilePointerEx(mount->file, end, nullptr, FILE_BEGIN) && SetEndOfFile(mount->file))
+        FlushFileBuffers(mount->file);
+    SetLastError(error);
+    return 0;
+}
+
+static int Commit(Mount *mount, BY_HANDLE_FILE_INFORMATION *identity)
+{
+    VolumeImage *image = mount->image;
+    if (image->changes.empty() && image->newDatabases.empty()) {
+        *identity = mount->identity;
+        return 1;
+    }
+    std::vector<BYTE> frame;
+    BuildDelta(image, &frame);
+    ULONGLONG grown = image->validEnd + frame.size();
+    if (grown > 2 * image->liveBytes + COMPACTION_SLACK) {
+        frame.clear();
+        frame.shrink_to_fit();
+        std::vector<BYTE> file;
+        BuildSnapshot(image, &file);
+        if (!ReplaceVolumeFile(mount->path, file, true, identity))
+            return 0;
+        image->validEnd = image->fileSize = file.size();
+    } else {
+        if (!AppendChanges(mount, frame, identity))
+            return 0;
+        image->validEnd = image->fileSize = grown;
+    }
+    image->sequence++;
+    SettleChanges(image);
+    return 1;
+}
+
+BOOL CeUnmountDBVol(PCEGUID pGuid)
+{
+    EngineLock lock;
+    Mount *mount = FindMount(pGuid);
+    if (!mount) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (--mount->count > 0)
+        return TRUE;
+    ReleaseMountHandles(mount);
+    BY_HANDLE_FILE_INFORMATION identity;
+    int ok = Commit(mount, &identity);
+    DWORD error = GetLastError();
+    CloseHandle(mount->file);
+    std::wstring key = UpperCase(mount->path);
+    g_oidFloor[key] = mount->image->nextOid;
+    if (ok) {
+        FreeVolumeImage(g_cache.image);
+        g_cache.path = key;
+        g_cache.identity = identity;
+        g_cache.image = mount->image;
+    } else {
+        // The file holds the volume as before the mount; the next mount reads it again.
+        FreeVolumeImage(mount->image);
+    }
+    for (size_t i = 0; i < g_mounts.size(); i++)
+        if (g_mounts[i] == mount)
+            g_mounts.erase(g_mounts.begin() + i);
+    delete mount;
+    if (!ok)
+        SetLastError(error);
+    return ok;
+}
+
+HANDLE CeCreateSession(PCEGUID pGuid)
+{
+    EngineLock lock;
+    Mount *mount = FindMount(pGuid);
+    if (!mount) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    EngineHandle *h = NewEngineHandle(mount, HANDLE_SESSION);
+    return h ? h->handle : INVALID_HANDLE_VALUE;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The volume file: a header, a snapshot frame with every database and record, then one
+// delta frame per committed mount. docs/volume-format.md describes it.
+#include "platform/cedb/volume_image.h"
+
+#define VOLUME_HEADER_SIZE 32
+#define FRAME_HEADER_SIZE 24
+#define FRAME_TRAILER_SIZE 4
+#define FRAME_SNAPSHOT 1
+#define FRAME_DELTA 2
+
+struct VolumeReport {
+    DWORD frames;           // good frames read
+    ULONGLONG droppedBytes; // of a torn or damaged tail
+};
+
+// Builds the image from the file's bytes, which it takes over. 0 with *error set when the
+// file is not a volume or is damaged before its last frame (ERROR_FILE_CORRUPT).
+int ParseVolume(std::vector<BYTE> &&bytes, VolumeImage *image, VolumeReport *report, DWORD *error);
+
+// A whole file for the image: header and one snapshot frame.
+void BuildSnapshot(const VolumeImage *image, std::vector<BYTE> *out);
+// The frame to append for the image's changes since the last commit.
+void BuildDelta(const VolumeImage *image, std::vector<BYTE> *out);
