@@ -39,6 +39,9 @@ struct AppState {
     WCHAR ThousandSeparator[32];
     WCHAR DecimalSeparator[32];
     CURRENCYFMTW CurrencyFormat; // its three texts point at the fields above
+
+    // Ledger storage.
+    ArticleRecord OrphanArticles; // read with no item in memory to hang under; written back
 };
 
 extern AppState g_app;

@@ -1,0 +1,11 @@
+#pragma once
+// The one way every storage operation reaches the volume: mount it under a zeroed
+// identifier, open a session, and at the end close the session and unmount.
+#include "storage/storage.h"
+
+BOOL OpenLedgerSession(CEGUID *volume, HANDLE *session);
+void CloseLedgerSession(CEGUID *volume, HANDLE session);
+
+// Writes the configuration groups of the mask, in the order 1, 2, 4, 8, into an open
+// session; the result is that of the last group written.
+BOOL WriteConfigurationGroups(HANDLE session, CEGUID *volume, DWORD mask);

@@ -1,0 +1,188 @@
+#include "storage/ledger_session.h"
+#include "storage/ledger_schema.h"
+#include "model/app_state.h"
+
+static PaymentRecord *FindEntryById(CEOID id)
+{
+    PaymentRecord *entry;
+    for (entry = g_app.Payments.Next; entry; entry = entry->Next) {
+        if (entry->RecordId == id)
+            return entry;
+    }
+    return NULL;
+}
+
+static ArticleRecord *FindArticleById(CEOID id)
+{
+    ItemRecord *item;
+    ArticleRecord *article;
+    for (item = g_app.Items.Next; item; item = item->Next) {
+        for (article = item->Articles.Next; article; article = article->Next) {
+            if (article->RecordId == id)
+                return article;
+        }
+    }
+    return NULL;
+}
+
+// The in-memory entry or article stored under the id (0: the one never stored yet), and
+// where its RecordId lives.
+static const void *FindStoredRecord(DWORD selector, CEOID id, CEOID **recordId)
+{
+    if (selector == DBSEL_PAYMENTS) {
+        PaymentRecord *entry = FindEntryById(id);
+        if (entry)
+            *recordId = &entry->RecordId;
+        return entry;
+    }
+    ArticleRecord *article = FindArticleById(id);
+    if (article)
+        *recordId = &article->RecordId;
+    return article;
+}
+
+static BOOL WriteStoredRecord(DWORD selector, CEOID key)
+{
+    const LedgerSchemaRecord *schema = LedgerSchema(selector);
+    CEPROPVAL props[LEDGER_MAX_PROPS];
+    CEGUID volume;
+    HANDLE session, db;
+    CEOID oid = 0, written, *recordId = NULL;
+    const void *record;
+    BOOL result = FALSE;
+
+    if (!OpenLedgerSession(&volume, &session))
+        return FALSE;
+    db = OpenLedgerDatabase(selector, session, &volume, &oid);
+    if (db == INVALID_HANDLE_VALUE) {
+        CloseLedgerSession(&volume, session);
+        return FALSE;
+    }
+    record = FindStoredRecord(selector, key, &recordId);
+    if (record) {
+        memset(props, 0, sizeof(props));
+        FillRecordProps(selector, props, schema->PropCount, record);
+        written = CeWriteRecordProps(db, key, schema->PropCount, props);
+        if (written) {
+            *recordId = written;
+            result = TRUE;
+        }
+    }
+    CloseHandle(db);
+    CloseLedgerSession(&volume, session);
+    return result;
+}
+
+static DWORD ConfigurationValue(WORD type)
+{
+    WORD index = type & 0xFF;
+    switch (type & 0xFF00) {
+    case CFGID_DISPLAY:
+        return g_app.DisplayFlags;
+    case CFGID_LIST_COLUMN:
+        return g_app.ListColumnWidths[index];
+    case CFGID_ITEM_COLUMN:
+        return g_app.ItemColumnWidths[index];
+    case CFGID_LINK:
+        return g_app.LinkItems[index];
+    }
+    return 0xFFFFFFFFu;
+}
+
+// Each configuration type has one record, replaced in place; a missing one is added.
+static BOOL WriteConfigurationRecord(HANDLE db, WORD type)
+{
+    CEPROPVAL props[2];
+    CEOID existing;
+
+    memset(props, 0, sizeof(props));
+    props[0].propid = PROP_CONFIGURE_TYPE_ID;
+    props[0].val.uiVal = type;
+    props[1].propid = PROP_CONFIGURE_VALUE;
+    props[1].val.ulVal = ConfigurationValue(type);
+    CeSeekDatabaseEx(db, CEDB_SEEK_BEGINNING, 0, 0, NULL);
+    existing = CeSeekDatabaseEx(db, CEDB_SEEK_VALUEFIRSTEQUAL, (DWORD_PTR)&props[0], 1, NULL);
+    return CeWriteRecordProps(db, existing, 2, props) != 0;
+}
+
+BOOL WriteConfigurationGroups(HANDLE session, CEGUID *volume, DWORD mask)
+{
+    static const struct {
+        DWORD Group;
+        WORD FirstType;
+        WORD Count;
+    } groups[] = {
+        {CFG_DISPLAY, CFGID_DISPLAY, 1},
+        {CFG_LIST_COLUMNS, CFGID_LIST_COLUMN, 4},
+        {CFG_ITEM_COLUMNS, CFGID_ITEM_COLUMN, 2},
+        {CFG_LINKS, CFGID_LINK, 4},
+    };
+    CEOID oid = 0;
+    HANDLE db = OpenLedgerDatabase(DBSEL_CONFIGURE, session, volume, &oid);
+    BOOL result = FALSE;
+    int g, i;
+
+    if (db == INVALID_HANDLE_VALUE)
+        return FALSE;
+    for (g = 0; g < 4; g++) {
+        if (!(mask & groups[g].Group))
+            continue;
+        result = TRUE;
+        for (i = 0; i < groups[g].Count; i++) {
+            if (!WriteConfigurationRecord(db, groups[g].FirstType + i))
+                result = FALSE;
+        }
+    }
+    CloseHandle(db);
+    return result;
+}
+
+static BOOL WriteConfiguration(DWORD mask)
+{
+    CEGUID volume;
+    HANDLE session;
+    BOOL result;
+
+    if (!OpenLedgerSession(&volume, &session))
+        return FALSE;
+    result = WriteConfigurationGroups(session, &volume, mask);
+    CloseLedgerSession(&volume, session);
+    return result;
+}
+
+BOOL WriteLedgerRecord(DWORD selector, DWORD key)
+{
+    switch (selector) {
+    case DBSEL_PAYMENTS:
+    case DBSEL_ARTICLE:
+        return WriteStoredRecord(selector, key);
+    case DBSEL_CONFIGURE:
+        return WriteConfiguration(key);
+    }
+    return FALSE;
+}
+
+// Only a record that is still in its in-memory list is deleted; the caller unlinks and
+// frees it afterwards.
+BOOL DeleteLedgerRecord(DWORD selector, CEOID id)
+{
+    CEGUID volume;
+    HANDLE session, db;
+    CEOID oid = 0, *recordId;
+    BOOL result = FALSE;
+
+    if (id == 0 || (selector != DBSEL_PAYMENTS && selector != DBSEL_ARTICLE))
+        return FALSE;
+    if (!OpenLedgerSession(&volume, &session))
+        return FALSE;
+    db = OpenLedgerDatabase(selector, session, &volume, &oid);
+    if (db == INVALID_HANDLE_VALUE) {
+        CloseLedgerSession(&volume, session);
+        return FALSE;
+    }
+    if (FindStoredRecord(selector, id, &recordId))
+        result = CeDeleteRecord(db, id);
+    CloseHandle(db);
+    CloseLedgerSession(&volume, session);
+    return result;
+}

@@ -1,0 +1,84 @@
+#include "tests/storage/ledger_fixture.h"
+
+// A ledger in memory that a failed load must leave exactly as it is.
+static void FillLedgerInMemory()
+{
+    AddArticle(AddItem(1, L"食費", 0), 1, L"パン", 0)->RecordId = 0x10;
+    AddEntry(0x01DA000000000001ull, 1, 1, 5.0f, L"メモ", 0)->RecordId = 0x20;
+    g_app.InitMoney = 321;
+    g_app.DisplayFlags = 0x00030005;
+    g_app.LinkItems[0] = 1;
+    g_app.MaxItemNameLength = 2;
+    g_app.MaxArticleNameLength = 2;
+}
+
+static void ExpectMemoryUnchanged()
+{
+    ASSERT_NE(nullptr, g_app.Items.Next);
+    EXPECT_EQ(nullptr, g_app.Items.Next->Next);
+    ASSERT_NE(nullptr, g_app.Items.Next->Articles.Next);
+    EXPECT_EQ(0x10u, g_app.Items.Next->Articles.Next->RecordId);
+    ASSERT_NE(nullptr, g_app.Payments.Next);
+    EXPECT_EQ(0x20u, g_app.Payments.Next->RecordId);
+    EXPECT_STREQ(L"メモ", g_app.Payments.Next->Note);
+    EXPECT_EQ(321, g_app.InitMoney);
+    EXPECT_EQ(0x00030005u, g_app.DisplayFlags);
+    EXPECT_EQ(1, g_app.LinkItems[0]);
+    EXPECT_EQ(2, g_app.MaxItemNameLength);
+    EXPECT_EQ(nullptr, g_app.LinkChoices);
+}
+
+static void ExpectEveryOperationFails()
+{
+    FillLedgerInMemory();
+    EXPECT_EQ(0, LoadLedger(0x1F));
+    ExpectMemoryUnchanged();
+
+    g_app.Payments.Next->RecordId = 0;
+    EXPECT_EQ(0, WriteLedgerRecord(DBSEL_PAYMENTS, 0));
+    EXPECT_EQ(0u, g_app.Payments.Next->RecordId);
+    EXPECT_EQ(0, WriteLedgerRecord(DBSEL_ARTICLE, 0x10));
+    EXPECT_EQ(0, WriteLedgerRecord(DBSEL_CONFIGURE, 15));
+    EXPECT_EQ(0, RewriteLedger(DBSEL_INITIAL_MONEY | DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS));
+    EXPECT_EQ(0x10u, g_app.Items.Next->Articles.Next->RecordId);
+    EXPECT_EQ(0, DeleteLedgerRecord(DBSEL_ARTICLE, 0x10));
+    EXPECT_NE(0, EnsureLedgerVolume()) << "start-up goes on";
+}
+
+// The object store root can't be made: a file stands where its folder should be.
+TEST_F(LedgerStore, ObjectStoreThatCannotBeUsed)
+{
+    std::wstring blocked = root + L"\\blocked";
+    HANDLE file = CreateFileW(blocked.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    CloseHandle(file);
+    SetEnvironmentVariableW(L"NUVARO_OBJECT_STORE", blocked.c_str());
+
+    ExpectEveryOperationFails();
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES,
+              GetFileAttributesW((blocked + L"\\NuvaroMemoWM.vol").c_str()));
+}
+
+TEST_F(LedgerStore, DamagedVolumeFile)
+{
+    EnsureLedgerVolume();
+    AddItem(1, L"食費", 0);
+    ASSERT_NE(0, RewriteLedger(DBSEL_ITEM));
+    FreeLedger();
+    HANDLE file = CreateFileW(VolumeFile().c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    BYTE junk[4096];
+    for (size_t i = 0; i < sizeof(junk); i++)
+        junk[i] = (BYTE)(i * 37 + 11);
+    DWORD written;
+    WriteFile(file, junk, sizeof(junk), &written, NULL);
+    CloseHandle(file);
+    WIN32_FILE_ATTRIBUTE_DATA before;
+    GetFileAttributesExW(VolumeFile().c_str(), GetFileExInfoStandard, &before);
+
+    ExpectEveryOperationFails();
+
+    WIN32_FILE_ATTRIBUTE_DATA after;
+    GetFileAttributesExW(VolumeFile().c_str(), GetFileExInfoStandard, &after);
+    EXPECT_EQ(before.nFileSizeLow, after.nFileSizeLow) << "the damaged file is left as it is";
+}

@@ -1,0 +1,264 @@
+#include "tests/storage/ledger_fixture.h"
+#include "model/ledger_lists.h"
+#include "platform/device/object_store.h"
+#include "storage/ledger_session.h"
+#include <shellapi.h>
+
+static void RemoveTree(const std::wstring &folder)
+{
+    std::wstring from = folder + L'\0';
+    SHFILEOPSTRUCTW op = {};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NO_UI;
+    SHFileOperationW(&op);
+}
+
+void FreeLedger()
+{
+    FreeItemList(&g_app.Items);
+    FreeArticleList(&g_app.OrphanArticles);
+    FreePaymentList(&g_app.Payments);
+    if (g_app.LinkChoices)
+        HeapFree(g_app.Heap, 0, g_app.LinkChoices);
+    g_app.LinkChoices = NULL;
+}
+
+void ResetAppState()
+{
+    if (g_app.Heap)
+        FreeLedger();
+    g_app = AppState();
+    g_app.Heap = GetProcessHeap();
+    g_app.DisplayFlags = DISP_DEFAULT;
+}
+
+void LedgerStore::SetUp()
+{
+    WCHAR temp[MAX_PATH], folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    GetTempFileNameW(temp, L"nvs", 0, folder);
+    DeleteFileW(folder);
+    CreateDirectoryW(folder, NULL);
+    root = folder;
+    SetEnvironmentVariableW(OBJECT_STORE_VARIABLE, root.c_str());
+    ResetAppState();
+}
+
+void LedgerStore::TearDown()
+{
+    FreeLedger();
+    RemoveTree(root);
+}
+
+std::wstring LedgerStore::VolumeFile() const
+{
+    return root + L"\\NuvaroMemoWM.vol";
+}
+
+DWORD StoredRecord::Number(CEPROPID prop) const
+{
+    auto it = Values.find(prop);
+    if (it == Values.end())
+        return 0xDEADBEEF;
+    switch (TypeFromPropID(prop)) {
+    case CEVT_UI2:
+        return it->second.val.uiVal;
+    case CEVT_I4:
+        return (DWORD)it->second.val.lVal;
+    default:
+        return it->second.val.ulVal;
+    }
+}
+
+std::wstring StoredRecord::Text(CEPROPID prop) const
+{
+    auto it = Texts.find(prop);
+    return it == Texts.end() ? L"<null>" : it->second;
+}
+
+// Opens the database as the program does; the caller closes with CloseAccess.
+static HANDLE OpenAccess(DWORD selector, CEGUID *volume, HANDLE *session)
+{
+    CEOID oid = 0;
+    if (!OpenLedgerSession(volume, session))
+        return INVALID_HANDLE_VALUE;
+    HANDLE db = OpenLedgerDatabase(selector, *session, volume, &oid);
+    if (db == INVALID_HANDLE_VALUE)
+        CloseLedgerSession(volume, *session);
+    return db;
+}
+
+static void CloseAccess(HANDLE db, CEGUID *volume, HANDLE session)
+{
+    CloseHandle(db);
+    CloseLedgerSession(volume, session);
+}
+
+bool ReadDatabase(DWORD selector, std::vector<StoredRecord> *records)
+{
+    CEGUID volume;
+    HANDLE session;
+    HANDLE db = OpenAccess(selector, &volume, &session);
+    records->clear();
+    if (db == INVALID_HANDLE_VALUE)
+        return false;
+    CEOID at = CeSeekDatabaseEx(db, CEDB_SEEK_BEGINNING, 0, 0, NULL);
+    while (at) {
+        WORD count = 0;
+        BYTE *buffer = NULL;
+        DWORD size = 0;
+        CEOID oid = CeReadRecordPropsEx(db, CEDB_ALLOWREALLOC, &count, NULL, &buffer, &size,
+                                        GetProcessHeap());
+        if (!oid)
+            break;
+        StoredRecord record;
+        record.Id = oid;
+        const CEPROPVAL *values = (const CEPROPVAL *)buffer;
+        for (WORD i = 0; i < count; i++) {
+            CEPROPVAL value = values[i];
+            if (TypeFromPropID(value.propid) == CEVT_LPWSTR) {
+                if (value.val.lpwstr)
+                    record.Texts[value.propid] = value.val.lpwstr;
+                value.val.lpwstr = NULL;
+            }
+            record.Values[value.propid] = value;
+        }
+        HeapFree(GetProcessHeap(), 0, buffer);
+        records->push_back(record);
+        // The initial money database has no sort order, so no automatic step.
+        if (selector == DBSEL_INITIAL_MONEY)
+            at = CeSeekDatabaseEx(db, CEDB_SEEK_BEGINNING, records->size(), 0, NULL);
+    }
+    CloseAccess(db, &volume, session);
+    return true;
+}
+
+std::vector<StoredRecord> ReadAll(DWORD selector)
+{
+    std::vector<StoredRecord> records;
+    EXPECT_TRUE(ReadDatabase(selector, &records)) << "database " << selector;
+    return records;
+}
+
+bool DatabaseExists(DWORD selector)
+{
+    std::vector<StoredRecord> records;
+    return ReadDatabase(selector, &records);
+}
+
+int RecordCount(DWORD selector)
+{
+    std::vector<StoredRecord> records;
+    return ReadDatabase(selector, &records) ? (int)records.size() : -1;
+}
+
+CEOID WriteRaw(DWORD selector, CEOID id, std::vector<CEPROPVAL> props)
+{
+    CEGUID volume;
+    HANDLE session;
+    HANDLE db = OpenAccess(selector, &volume, &session);
+    if (db == INVALID_HANDLE_VALUE)
+        return 0;
+    CEOID written = CeWriteRecordProps(db, id, (WORD)props.size(), props.data());
+    CloseAccess(db, &volume, session);
+    return written;
+}
+
+CEPROPVAL Prop(CEPROPID prop, DWORD number)
+{
+    CEPROPVAL value = {};
+    value.propid = prop;
+    switch (TypeFromPropID(prop)) {
+    case CEVT_UI2:
+        value.val.uiVal = (USHORT)number;
+        break;
+    case CEVT_I4:
+        value.val.lVal = (long)number;
+        break;
+    default:
+        value.val.ulVal = number;
+    }
+    return value;
+}
+
+CEPROPVAL TextProp(CEPROPID prop, const WCHAR *text)
+{
+    CEPROPVAL value = {};
+    value.propid = prop;
+    value.val.lpwstr = (LPWSTR)text;
+    return value;
+}
+
+WCHAR *HeapText(const WCHAR *text)
+{
+    size_t size = (wcslen(text) + 1) * sizeof(WCHAR);
+    WCHAR *copy = (WCHAR *)HeapAlloc(g_app.Heap, 0, size);
+    memcpy(copy, text, size);
+    return copy;
+}
+
+template <typename T> static T *AppendNew(T *head)
+{
+    T *last = head;
+    while (last->Next)
+        last = last->Next;
+    T *record = (T *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, sizeof(T));
+    record->Prev = last;
+    last->Next = record;
+    return record;
+}
+
+ItemRecord *AddItem(WORD itemIndex, const WCHAR *name, DWORD flag)
+{
+    ItemRecord *item = AppendNew(&g_app.Items);
+    item->ItemIndex = itemIndex;
+    item->Name = HeapText(name);
+    item->Flag = flag;
+    return item;
+}
+
+ArticleRecord *AddArticle(ItemRecord *item, WORD articleIndex, const WCHAR *name, DWORD flag)
+{
+    ArticleRecord *article = AppendNew(&item->Articles);
+    article->ItemIndex = item->ItemIndex;
+    article->ArticleIndex = articleIndex;
+    article->Name = HeapText(name);
+    article->Flag = flag;
+    return article;
+}
+
+PaymentRecord *AddEntry(ULONGLONG date, WORD itemIndex, WORD articleIndex, float money,
+                        const WCHAR *note, DWORD link)
+{
+    PaymentRecord *entry = AppendNew(&g_app.Payments);
+    entry->Date.dwLowDateTime = (DWORD)date;
+    entry->Date.dwHighDateTime = (DWORD)(date >> 32);
+    entry->ItemIndex = itemIndex;
+    entry->ArticleIndex = articleIndex;
+    entry->Money = money;
+    entry->Note = note ? HeapText(note) : NULL;
+    entry->Link = link;
+    return entry;
+}
+
+ULONGLONG DateOf(const PaymentRecord *entry)
+{
+    return (ULONGLONG)entry->Date.dwHighDateTime << 32 | entry->Date.dwLowDateTime;
+}
+
+int ListLength(const PaymentRecord *head)
+{
+    int n = 0;
+    for (const PaymentRecord *p = head->Next; p; p = p->Next)
+        n++;
+    return n;
+}
+
+int ListLength(const ArticleRecord *head)
+{
+    int n = 0;
+    for (const ArticleRecord *p = head->Next; p; p = p->Next)
+        n++;
+    return n;
+}

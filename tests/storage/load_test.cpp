@@ -1,0 +1,233 @@
+#include "tests/storage/ledger_fixture.h"
+#include "storage/ledger_schema.h"
+
+static CEOID StoreArticle(WORD itemIndex, WORD articleIndex, const WCHAR *name, DWORD flag)
+{
+    return WriteRaw(DBSEL_ARTICLE, 0,
+                    {Prop(PROP_ARTICLE_ITEM, itemIndex), Prop(PROP_ARTICLE_INDEX, articleIndex),
+                     Prop(PROP_ARTICLE_FLAG, flag), TextProp(PROP_ARTICLE_NAME, name)});
+}
+
+static std::vector<std::wstring> Names(const ArticleRecord *head)
+{
+    std::vector<std::wstring> names;
+    for (const ArticleRecord *a = head->Next; a; a = a->Next)
+        names.push_back(a->Name);
+    return names;
+}
+
+static ItemRecord *Item(WORD itemIndex)
+{
+    for (ItemRecord *item = g_app.Items.Next; item; item = item->Next) {
+        if (item->ItemIndex == itemIndex)
+            return item;
+    }
+    return NULL;
+}
+
+// Articles whose item is not in memory are kept aside and go back with the next rewrite;
+// the articles of the items after them still find their own items.
+TEST_F(LedgerStore, ArticlesWithoutTheirItemAreKept)
+{
+    EnsureLedgerVolume();
+    AddItem(1, L"食費", 0);
+    AddItem(3, L"交通費", 0);
+    ASSERT_NE(0, RewriteLedger(DBSEL_ITEM));
+    StoreArticle(1, 1, L"パン", 0);
+    StoreArticle(2, 1, L"孤児A", ARTICLE_LINK_TARGET);
+    StoreArticle(3, 1, L"バス", 0);
+    StoreArticle(1, 2, L"牛乳", 0);
+    StoreArticle(7, 4, L"孤児B", 0);
+    StoreArticle(3, 2, L"電車", 0);
+    FreeLedger();
+
+    ASSERT_NE(0, LoadLedger(DBSEL_ITEM | DBSEL_ARTICLE));
+    EXPECT_EQ((std::vector<std::wstring>{L"パン", L"牛乳"}), Names(&Item(1)->Articles));
+    EXPECT_EQ((std::vector<std::wstring>{L"バス", L"電車"}), Names(&Item(3)->Articles));
+    EXPECT_EQ((std::vector<std::wstring>{L"孤児A", L"孤児B"}), Names(&g_app.OrphanArticles));
+    EXPECT_EQ(&Item(1)->Articles, Item(1)->Articles.Next->Prev);
+    EXPECT_EQ(&g_app.OrphanArticles, g_app.OrphanArticles.Next->Prev);
+
+    ASSERT_NE(0, RewriteLedger(DBSEL_ARTICLE));
+    std::vector<StoredRecord> stored = ReadAll(DBSEL_ARTICLE);
+    ASSERT_EQ(6u, stored.size()) << "nothing lost by the rewrite";
+    ASSERT_NE(0, LoadLedger(DBSEL_ARTICLE));
+    EXPECT_EQ(2, ListLength(&Item(1)->Articles));
+    EXPECT_EQ(2, ListLength(&Item(3)->Articles));
+    EXPECT_EQ(2, ListLength(&g_app.OrphanArticles));
+}
+
+TEST_F(LedgerStore, ArticlesWithNoItemsAtAllAreKept)
+{
+    EnsureLedgerVolume();
+    StoreArticle(1, 1, L"パン", 0);
+    StoreArticle(2, 1, L"バス", 0);
+
+    EXPECT_NE(0, LoadLedger(DBSEL_ITEM | DBSEL_ARTICLE));
+    EXPECT_EQ(nullptr, g_app.Items.Next);
+    EXPECT_EQ(2, ListLength(&g_app.OrphanArticles));
+    EXPECT_NE(0, RewriteLedger(DBSEL_ARTICLE));
+    EXPECT_EQ(2, RecordCount(DBSEL_ARTICLE));
+}
+
+// The link target bound is the largest number of targets under one item.
+TEST_F(LedgerStore, LinkTargetBoundAndChoices)
+{
+    EnsureLedgerVolume();
+    AddItem(1, L"立替", 0);
+    AddItem(2, L"貸付", 0);
+    ASSERT_NE(0, RewriteLedger(DBSEL_ITEM));
+    StoreArticle(1, 1, L"A", ARTICLE_LINK_TARGET);
+    StoreArticle(1, 2, L"B", 0);
+    StoreArticle(2, 1, L"C", ARTICLE_LINK_TARGET);
+    StoreArticle(2, 2, L"D", ARTICLE_LINK_TARGET | ARTICLE_ADDED);
+    FreeLedger();
+
+    ASSERT_NE(0, LoadLedger(DBSEL_ITEM | DBSEL_ARTICLE));
+    EXPECT_EQ(2, g_app.MaxLinkTargets);
+    ASSERT_NE(nullptr, g_app.LinkChoices);
+    EXPECT_EQ(9 * sizeof(DWORD), HeapSize(g_app.Heap, 0, g_app.LinkChoices));
+    DWORD *choices = g_app.LinkChoices;
+    ASSERT_NE(0, LoadLedger(DBSEL_ARTICLE));
+    EXPECT_EQ(choices, g_app.LinkChoices) << "same bound, same array";
+}
+
+// Counts describe the entries in memory: loading the entries again does not add to them.
+TEST_F(LedgerStore, CountsAfterLoadingEntries)
+{
+    EnsureLedgerVolume();
+    ItemRecord *item = AddItem(1, L"立替", 0);
+    AddArticle(item, 1, L"山田", ARTICLE_LINK_TARGET);
+    AddArticle(item, 2, L"パン", 0);
+    for (int i = 0; i < 3; i++)
+        AddEntry(0x01DA000000000100ull - i, 1, 2, 1.0f, NULL, 0x00010001);
+    AddEntry(0x01DA000000000010ull, 1, 1, 1.0f, NULL, 0x00050001); // link to nothing
+    AddEntry(0x01DA000000000001ull, 8, 2, 1.0f, NULL, 0);          // item not in memory
+    ASSERT_NE(0, RewriteLedger(DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS));
+    FreeLedger();
+
+    ASSERT_NE(0, LoadLedger(DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS));
+    ASSERT_NE(0, LoadLedger(DBSEL_PAYMENTS));
+    ArticleRecord *target = g_app.Items.Next->Articles.Next, *bread = target->Next;
+    EXPECT_EQ(1u, target->UseCount);
+    EXPECT_EQ(3u, target->LinkCount);
+    EXPECT_EQ(3u, bread->UseCount);
+    EXPECT_EQ(0u, bread->LinkCount);
+    EXPECT_EQ(3u, g_app.MaxLinkCount);
+    EXPECT_EQ(5, ListLength(&g_app.Payments));
+}
+
+struct SettingCase {
+    WORD Type;
+    DWORD Value;
+    const char *Applied; // what changes, or null when ignored
+};
+
+TEST_F(LedgerStore, ConfigurationTypesAppliedAndIgnored)
+{
+    const SettingCase cases[] = {
+        {0x100, 0x00050003, "DisplayFlags"},
+        {0x1FF, 0x00070007, "DisplayFlags"},
+        {0x200, 0x00300020, "ListColumnWidths[0]"},
+        {0x203, 0x00610060, "ListColumnWidths[3]"},
+        {0x300, 0x00110010, "ItemColumnWidths[0]"},
+        {0x301, 0x00210020, "ItemColumnWidths[1]"},
+        {0x400, 0x00000001, "LinkItems[0]"},
+        {0x403, 0x00010004, "LinkItems[3]"},
+        {0x204, 0x12345678, NULL},
+        {0x302, 0x12345678, NULL},
+        {0x404, 0x00000005, NULL},
+        {0x500, 0x00000005, NULL},
+        {0x000, 0x00000005, NULL},
+        {0x100, 0xFFFFFFFF, NULL},
+        {0x201, 0xFFFFFFFF, NULL},
+        {0x402, 0xFFFFFFFF, NULL},
+    };
+
+    for (const SettingCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.Type << " " << c.Value);
+        TearDown();
+        SetUp();
+        CEGUID volume = {};
+        WCHAR path[] = LEDGER_VOLUME_PATH;
+        ASSERT_TRUE(CeMountDBVolEx(&volume, path, NULL, OPEN_ALWAYS));
+        CreateLedgerDatabase(&volume, DBSEL_CONFIGURE);
+        CeUnmountDBVol(&volume);
+        ASSERT_NE(0u, WriteRaw(DBSEL_CONFIGURE, 0,
+                               {Prop(PROP_CONFIGURE_TYPE_ID, c.Type),
+                                Prop(PROP_CONFIGURE_VALUE, c.Value)}));
+        AppState before = g_app;
+
+        EXPECT_NE(0, LoadLedger(DBSEL_CONFIGURE));
+
+        std::string changed;
+        if (g_app.DisplayFlags != before.DisplayFlags)
+            changed += "DisplayFlags";
+        for (int i = 0; i < 4; i++) {
+            if (g_app.ListColumnWidths[i] != before.ListColumnWidths[i])
+                changed += "ListColumnWidths[" + std::to_string(i) + "]";
+            if (g_app.LinkItems[i] != before.LinkItems[i])
+                changed += "LinkItems[" + std::to_string(i) + "]";
+        }
+        for (int i = 0; i < 2; i++) {
+            if (g_app.ItemColumnWidths[i] != before.ItemColumnWidths[i])
+                changed += "ItemColumnWidths[" + std::to_string(i) + "]";
+        }
+        EXPECT_EQ(c.Applied ? c.Applied : "", changed);
+        if (c.Applied && !strncmp(c.Applied, "LinkItems", 9)) {
+            EXPECT_EQ(1, g_app.LinkEnabled) << "any assignment enables links";
+            EXPECT_EQ(LOWORD(c.Value), g_app.LinkItems[c.Type & 3]);
+        } else if (c.Applied && c.Applied[0] == 'D') {
+            EXPECT_EQ(c.Value, g_app.DisplayFlags);
+        }
+        if (!c.Applied || strncmp(c.Applied, "LinkItems", 9)) {
+            EXPECT_EQ(0, g_app.LinkEnabled);
+        }
+    }
+}
+
+TEST_F(LedgerStore, LinkEnabledIsOnlyEverSet)
+{
+    EnsureLedgerVolume();
+    g_app.LinkItems[2] = 7;
+    ASSERT_NE(0, WriteLedgerRecord(DBSEL_CONFIGURE, CFG_LINKS));
+    ResetAppState();
+    ASSERT_NE(0, LoadLedger(DBSEL_CONFIGURE));
+    EXPECT_EQ(1, g_app.LinkEnabled) << "type C alone";
+
+    g_app.LinkItems[2] = 0;
+    ASSERT_NE(0, WriteLedgerRecord(DBSEL_CONFIGURE, CFG_LINKS));
+    ASSERT_NE(0, LoadLedger(DBSEL_CONFIGURE));
+    EXPECT_EQ(1, g_app.LinkEnabled);
+    EXPECT_EQ(0, g_app.LinkItems[2]);
+}
+
+// With the heap exhausted before the first item, the stored link assignments must stay.
+TEST_F(LedgerStore, ExhaustedMemoryKeepsStoredLinks)
+{
+    EnsureLedgerVolume();
+    AddItem(1, L"立替", 0);
+    ASSERT_NE(0, RewriteLedger(DBSEL_ITEM));
+    g_app.LinkItems[1] = 1;
+    ASSERT_NE(0, WriteLedgerRecord(DBSEL_CONFIGURE, CFG_LINKS));
+    FreeLedger();
+
+    HANDLE full = HeapCreate(0, 0x10000, 0x10000);
+    ASSERT_NE(nullptr, full);
+    std::vector<void *> blocks;
+    for (SIZE_T size = 4096; size >= 8; size /= 2) {
+        while (void *block = HeapAlloc(full, 0, size))
+            blocks.push_back(block);
+    }
+    g_app.Heap = full;
+
+    EXPECT_EQ(0, LoadLedger(DBSEL_ITEM));
+    EXPECT_EQ(nullptr, g_app.Items.Next);
+    EXPECT_EQ(1, g_app.LinkItems[1]);
+
+    g_app.Heap = GetProcessHeap();
+    HeapDestroy(full);
+    std::vector<StoredRecord> stored = ReadAll(DBSEL_CONFIGURE);
+    ASSERT_EQ(4u, stored.size());
+    EXPECT_EQ(1u, stored[1].Number(PROP_CONFIGURE_VALUE));
+}
