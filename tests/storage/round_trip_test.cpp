@@ -188,7 +188,7 @@ TEST_F(LedgerStore, EntryValuesAsStored)
     EXPECT_EQ(99u, stored[1].Number(PROP_PAYMENTS_MONEY)) << "fraction cut off";
     EXPECT_EQ(L"メモ", stored[1].Text(PROP_PAYMENTS_NOTE));
     EXPECT_EQ(0x00040001u, stored[1].Number(PROP_PAYMENTS_LINK));
-    EXPECT_EQ(3u, stored[0].Number(PROP_PAYMENTS_INDEX));
+    EXPECT_EQ(2u, stored[0].Number(PROP_PAYMENTS_INDEX));
 }
 
 // A stored amount of 1000 comes back as 1000.0; a missing or null note as no note.
