@@ -1,0 +1,29 @@
+#pragma once
+// What the parts of the emulated shell share among themselves.
+#include "platform/shell/device_screen.h"
+#include "platform/shell/shell.h"
+
+#define MENU_BAR_CLASS L"NuvaroMenuBar"
+#define NAVIGATION_BAR_CLASS L"NuvaroNavigationBar"
+
+// Puts up the navigation bar and the window hook for the calling thread, once.
+void StartShell(void);
+
+// The menu bar whose parent is owner, or null.
+HWND MenuBarOf(HWND owner);
+BOOL IsMenuBar(HWND hwnd);
+
+// Moves the navigation bar, the menu bars and the full-screen windows of this thread onto a
+// screen of the given size.
+void ArrangeScreen(int width, int height);
+void PlaceMenuBar(HWND bar, int screenWidth, int screenHeight);
+void PlaceNavigationBar(int screenWidth);
+void CreateNavigationBar(void);
+
+// The SHIDIF_* flags a dialog gave SHInitDialog, 0 for any other window.
+DWORD DialogFlagsOf(HWND hwnd);
+
+// The navigation bar shows the title and the ok / × button of the active window.
+void ShowInNavigationBar(HWND hwnd);
+void NavigationWindowChanged(HWND hwnd);
+void NavigationWindowGone(HWND hwnd);

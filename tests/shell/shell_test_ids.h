@@ -1,0 +1,16 @@
+#pragma once
+// Resource ids of the shell tests' own menu bars and menu.
+#define IDR_TEST_MENU 100
+#define IDR_TEST_DIALOG_BAR 101
+#define IDR_TEST_MISSING_MENU 102
+#define IDR_TEST_TRUNCATED 103
+#define IDR_TEST_MISSING_POPUP 104
+#define IDR_TEST_NO_SUCH_BAR 999
+
+#define IDM_TEST_NEW 40000
+#define IDM_TEST_FUNCTIONS 40001
+#define IDM_TEST_EXPORT 40003
+#define IDM_TEST_SETTLE 40004
+#define IDM_TEST_MODIFY 40005
+#define IDM_TEST_DELETE 40006
+#define IDM_TEST_EXIT 40012
