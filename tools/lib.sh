@@ -100,6 +100,10 @@ start_wineserver() {
     "$WINESERVER" -p
     WINESERVER_STARTED=1
     "$WINE" wineboot </dev/null >/dev/null 2>&1
+    # Wine's font resolution, which it does not take from the X server: the device's, per run,
+    # as the prefix is shared between runs of either size.
+    "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "${DEVICE_DPI:-96}" \
+        /f >/dev/null 2>&1
 }
 
 build_project() {

@@ -190,7 +190,7 @@ BOOL SHInitDialog(SHINITDLGINFO *pshidi)
         mbi.dwFlags = SHCMBF_EMPTYBAR;
         SHCreateMenuBar(&mbi);
     }
-    NavigationWindowChanged(dlg);
+    ShowInNavigationBar(dlg);
     return TRUE;
 }
 

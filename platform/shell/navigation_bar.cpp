@@ -169,8 +169,9 @@ void NavigationWindowChanged(HWND hwnd)
     InvalidateRect(g_navigationBar, nullptr, TRUE);
 }
 
+// A dialog that ends hands the bar back to the window it belonged to.
 void NavigationWindowGone(HWND hwnd)
 {
     if (hwnd == g_shownWindow)
-        ShowInNavigationBar(nullptr);
+        ShowInNavigationBar(GetWindow(hwnd, GW_OWNER));
 }

@@ -44,6 +44,12 @@ RECT WindowRectOf(HWND hwnd)
     return rc;
 }
 
+std::string RectText(RECT rc)
+{
+    return std::to_string(rc.left) + "," + std::to_string(rc.top) + "-" + std::to_string(rc.right) +
+           "," + std::to_string(rc.bottom);
+}
+
 SIZE ClientSizeOf(HWND hwnd)
 {
     RECT rc = {};
@@ -80,8 +86,8 @@ static void PushText(std::vector<WORD> *words, const wchar_t *text)
 
 std::vector<WORD> DialogTemplate(const wchar_t *caption, DWORD style, short cx, short cy)
 {
-    std::vector<WORD> words = {LOWORD(style), HIWORD(style), 0, 0, 0, 10, 10, (WORD)cx, (WORD)cy,
-                               0, 0};
+    std::vector<WORD> words = {LOWORD(style), HIWORD(style), 0, 0, 0, 10, 10,
+                               (WORD)cx,      (WORD)cy,      0, 0};
     PushText(&words, caption);
     return words;
 }

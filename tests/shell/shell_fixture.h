@@ -22,6 +22,7 @@ HWND CreateTestWindow(const wchar_t *title);
 HWND CreateTestMenuBar(HWND parent, UINT id);
 
 RECT WindowRectOf(HWND hwnd);
+std::string RectText(RECT rc); // "left,top-right,bottom", for readable failures
 SIZE ClientSizeOf(HWND hwnd);
 
 // Clicks by messages at a client point of a bar, as a tap would.
@@ -40,8 +41,9 @@ struct TestDialog {
 };
 INT_PTR CALLBACK TestDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
-class ShellTest : public ::testing::Test {
-protected:
+class ShellTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         SHInitExtraControls();
