@@ -15,7 +15,7 @@ static LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-HWND CreateTestWindow(const wchar_t *title)
+void RegisterTestWindowClass()
 {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = TestWindowProc;
@@ -23,8 +23,14 @@ HWND CreateTestWindow(const wchar_t *title)
     wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
     wc.lpszClassName = TEST_WINDOW_CLASS;
     RegisterClassW(&wc);
+}
+
+HWND CreateTestWindow(const wchar_t *title)
+{
+    RegisterTestWindowClass();
     return CreateWindowExW(0, TEST_WINDOW_CLASS, title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, wc.hInstance, nullptr);
+                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
 }
 
 HWND CreateTestMenuBar(HWND parent, UINT id)

@@ -17,6 +17,7 @@ extern Received g_received;
 #define TEST_WINDOW_CLASS L"ShellTestWindow"
 
 // An overlapped window as the program's main window is made: WS_VISIBLE only, CW_USEDEFAULT.
+void RegisterTestWindowClass();
 HWND CreateTestWindow(const wchar_t *title);
 // Its soft-key bar from resource id, or null when SHCreateMenuBar fails.
 HWND CreateTestMenuBar(HWND parent, UINT id);
@@ -47,6 +48,7 @@ class ShellTest : public ::testing::Test
     void SetUp() override
     {
         SHInitExtraControls();
+        RegisterTestWindowClass();
         g_received = Received();
     }
     void TearDown() override
