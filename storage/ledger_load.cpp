@@ -91,6 +91,10 @@ static BOOL TakeItem(CEOID, const CEPROPVAL *values, void *context)
             unexpected = TRUE;
         }
     }
+    if (!item->Name && !(item->Name = CopyLedgerText(NULL, &length))) {
+        HeapFree(g_app.Heap, 0, item);
+        return FALSE;
+    }
     item->Prev = load->Last;
     load->Last->Next = item;
     load->Last = item;
@@ -203,6 +207,10 @@ static BOOL TakeArticle(CEOID oid, const CEPROPVAL *values, void *context)
         default:
             unexpected = TRUE;
         }
+    }
+    if (!article->Name && !(article->Name = CopyLedgerText(NULL, &length))) {
+        HeapFree(g_app.Heap, 0, article);
+        return FALSE;
     }
     if (article->Flag & ARTICLE_LINK_TARGET)
         load->Targets++;

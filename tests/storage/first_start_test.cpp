@@ -48,7 +48,9 @@ TEST_F(LedgerStore, FirstStartLoadsAsEmptyLedger)
     EXPECT_EQ(0, g_app.LinkEnabled);
     EXPECT_EQ(0x000F000Fu, g_app.DisplayFlags);
     EXPECT_EQ(0, g_app.MaxLinkTargets);
-    EXPECT_NE(nullptr, g_app.LinkChoices) << "one value, for the row without a link";
+    ASSERT_NE(nullptr, g_app.LinkChoices);
+    EXPECT_EQ(sizeof(DWORD), HeapSize(g_app.Heap, 0, g_app.LinkChoices))
+        << "one value, for the row without a link";
     EXPECT_EQ(0, g_app.MaxItemNameLength);
     EXPECT_EQ(0, g_app.MaxArticleNameLength);
     EXPECT_EQ(4, RecordCount(DBSEL_CONFIGURE)) << "the empty item database rewrote the links";

@@ -70,6 +70,29 @@ TEST_F(LedgerStore, ArticlesWithNoItemsAtAllAreKept)
     EXPECT_EQ(2, RecordCount(DBSEL_ARTICLE));
 }
 
+// Names that come back null or missing still give every item and article a name.
+TEST_F(LedgerStore, NamelessRecordsLoadWithEmptyNames)
+{
+    EnsureLedgerVolume();
+    ASSERT_NE(0u,
+              WriteRaw(DBSEL_ITEM, 0, {Prop(PROP_ITEM_INDEX, 1), TextProp(PROP_ITEM_NAME, NULL)}));
+    ASSERT_NE(0u, WriteRaw(DBSEL_ITEM, 0, {Prop(PROP_ITEM_INDEX, 2)}));
+    ASSERT_NE(
+        0u, WriteRaw(DBSEL_ARTICLE, 0, {Prop(PROP_ARTICLE_ITEM, 1), Prop(PROP_ARTICLE_INDEX, 1)}));
+    StoreArticle(2, 1, NULL, 0);
+
+    ASSERT_NE(0, LoadLedger(DBSEL_ITEM | DBSEL_ARTICLE));
+    ASSERT_NE(nullptr, Item(1));
+    ASSERT_NE(nullptr, Item(2));
+    EXPECT_STREQ(L"", Item(1)->Name);
+    EXPECT_STREQ(L"", Item(2)->Name);
+    ASSERT_NE(nullptr, Item(1)->Articles.Next);
+    ASSERT_NE(nullptr, Item(2)->Articles.Next);
+    EXPECT_STREQ(L"", Item(1)->Articles.Next->Name);
+    EXPECT_STREQ(L"", Item(2)->Articles.Next->Name);
+    EXPECT_EQ(0, g_app.MaxItemNameLength);
+}
+
 // The link target bound is the largest number of targets under one item.
 TEST_F(LedgerStore, LinkTargetBoundAndChoices)
 {
