@@ -119,7 +119,11 @@ static int Load(int entries)
     before.cb = after.cb = sizeof(before);
     GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS *)&before, sizeof(before));
 
+    // The first mount of a process reads and checks the whole volume file.
     double start = Now();
+    LoadLedger(0);
+    double coldMount = Now() - start;
+    start = Now();
     BOOL loaded = LoadLedger(0x1F);
     double first = Now() - start;
     GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS *)&after, sizeof(after));
@@ -134,15 +138,10 @@ static int Load(int entries)
         again.push_back(Now() - start);
     }
     std::sort(again.begin(), again.end());
-    start = Now();
-    LoadLedger(0);
-    double mountOnly = Now() - start;
-    printf("%7d entries  LoadLedger(all five): first %6.1f ms, median of 5 more %6.1f ms; "
-           "of which mounting alone %.1f ms; peak private %.1f MB (+%.1f MB over start), "
-           "%.1f MB after the load\n",
-           count, first, again[2], mountOnly, after.PeakPagefileUsage / 1048576.0,
-           (after.PeakPagefileUsage - before.PeakPagefileUsage) / 1048576.0,
-           after.PagefileUsage / 1048576.0);
+    printf("%7d entries  LoadLedger(all five): %6.1f ms after the first mount of the process "
+           "(%5.1f ms), median of 5 more %6.1f ms; peak private %.1f MB (+%.1f MB over start)\n",
+           count, first, coldMount, again[2], after.PeakPagefileUsage / 1048576.0,
+           (after.PeakPagefileUsage - before.PeakPagefileUsage) / 1048576.0);
     FreeLedger();
     return loaded && count == entries ? 0 : 1;
 }
