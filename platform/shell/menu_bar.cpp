@@ -189,7 +189,8 @@ static LRESULT CALLBACK MenuBarProc(HWND bar, UINT msg, WPARAM wParam, LPARAM lP
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
     case WM_LBUTTONDOWN: {
-        int index = SoftKeyAt(bar, data, lParam);
+        // While its window is disabled (under a modal dialog) a bar does nothing.
+        int index = IsWindowEnabled(data->parent) ? SoftKeyAt(bar, data, lParam) : -1;
         if (index >= 0 && (data->keys[index].state & BUTTON_ENABLED)) {
             data->pressed = index;
             SetCapture(bar);

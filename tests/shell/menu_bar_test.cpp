@@ -74,6 +74,14 @@ TEST_F(MenuBar, SoftKeysAreEnabledByIndexOrByCommand)
     }
 }
 
+TEST_F(MenuBar, BarOfADisabledWindowIgnoresTaps)
+{
+    EnableWindow(window, FALSE);
+    EXPECT_EQ(std::vector<WORD>{}, CommandsAfter([&] { TapSoftKey(bar, 0); }));
+    EnableWindow(window, TRUE);
+    EXPECT_EQ(std::vector<WORD>{IDM_TEST_NEW}, CommandsAfter([&] { TapSoftKey(bar, 0); }));
+}
+
 TEST_F(MenuBar, EnablingAnUnknownSoftKeyOrWindowFails)
 {
     EXPECT_FALSE(SHEnableSoftkey(bar, 2, TRUE, TRUE));

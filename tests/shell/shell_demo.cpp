@@ -13,6 +13,11 @@ static void OpenFunctionsPopup()
     PostMessageW(g_bar, WM_LBUTTONUP, 0, at);
 }
 
+static void TurnScreen()
+{
+    SetDeviceScreenSize(GetSystemMetrics(SM_CYSCREEN), GetSystemMetrics(SM_CXSCREEN));
+}
+
 static void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD)
 {
     static int seconds;
@@ -21,11 +26,11 @@ static void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD)
         OpenFunctionsPopup();
     } else if (seconds == 5) {
         EndMenu();
-        SetDeviceScreenSize(320, 240);
+        TurnScreen();
     } else if (seconds == 10) {
         EndMenu();
     } else if (seconds == 11) {
-        SetDeviceScreenSize(240, 320);
+        TurnScreen();
         PostQuitMessage(0);
     }
 }
