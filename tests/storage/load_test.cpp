@@ -254,3 +254,43 @@ TEST_F(LedgerStore, ExhaustedMemoryKeepsStoredLinks)
     ASSERT_EQ(4u, stored.size());
     EXPECT_EQ(1u, stored[1].Number(PROP_CONFIGURE_VALUE));
 }
+
+static int BusyBlocks(HANDLE heap)
+{
+    PROCESS_HEAP_ENTRY entry = {};
+    int busy = 0;
+    HeapLock(heap);
+    while (HeapWalk(heap, &entry)) {
+        if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+            busy++;
+    }
+    HeapUnlock(heap);
+    return busy;
+}
+
+// Loading again replaces what was loaded, read buffers included: once the lists are freed,
+// nothing of the ledger's heap is left in use.
+TEST_F(LedgerStore, ReloadingLeavesNothingBehind)
+{
+    EnsureLedgerVolume();
+    ItemRecord *item = AddItem(1, L"立替", 0);
+    AddArticle(item, 1, L"山田", ARTICLE_LINK_TARGET);
+    AddArticle(item, 2, L"パン", 0);
+    AddEntry(0x01DA000000000100ull, 1, 2, 1.0f, L"メモ", 0x00010001);
+    AddEntry(0x01DA000000000010ull, 1, 1, 1.0f, NULL, 0);
+    ASSERT_NE(0, RewriteLedger(DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS));
+    StoreArticle(5, 1, L"孤児", ARTICLE_LINK_TARGET);
+    StoreArticle(5, 2, L"孤児2", ARTICLE_LINK_TARGET);
+    FreeLedger();
+
+    g_app.Heap = HeapCreate(0, 0, 0);
+    ASSERT_NE(0, LoadLedger(0x1F));
+    ASSERT_NE(0, LoadLedger(0x1F));
+    ASSERT_NE(0, LoadLedger(DBSEL_ARTICLE));
+    EXPECT_EQ(2, ListLength(&g_app.OrphanArticles));
+    EXPECT_EQ(2, ListLength(&g_app.Payments));
+    FreeLedger();
+    EXPECT_EQ(0, BusyBlocks(g_app.Heap));
+    HeapDestroy(g_app.Heap);
+    g_app.Heap = GetProcessHeap();
+}
