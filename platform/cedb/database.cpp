@@ -219,28 +219,53 @@ CEOID CeSeekDatabaseEx(HANDLE hDatabase, DWORD dwSeekType, DWORD_PTR dwValue, WO
     if (!found)
         return Fail(ERROR_NOT_FOUND);
     h->unmoved = false;
-    h->current = found;
+    StandOn(h, found);
     if (lpdwIndex)
         *lpdwIndex = PlaceInOrder(h, found);
     return found->oid;
 }
 
-// Bytes a read of these properties needs, CEPROPVAL array included.
-static DWORD ReadSize(const Record *record, const CEPROPID *ids, WORD count)
+// Finds the stored properties asked for (all of them when ids is null); the next stored
+// property is tried first, since callers ask in the order they write. Marks missing ones
+// with a null value pointer. Returns the bytes a read needs, CEPROPVAL array included.
+static DWORD CollectProps(const Record *record, const CEPROPID *ids, WORD count, StoredProp *found)
 {
-    DWORD size = count * sizeof(CEPROPVAL);
-    StoredProp prop;
-    if (ids) {
-        for (WORD i = 0; i < count; i++)
-            if (FindStoredProp(record->data, record->size, ids[i], &prop))
-                size += ReadExtraSize(&prop);
-        return size;
-    }
-    DWORD offset = 0;
+    DWORD needed = count * sizeof(CEPROPVAL);
+    DWORD next = 0;
     int malformed;
-    while (NextStoredProp(record->data, record->size, &offset, &prop, &malformed))
-        size += ReadExtraSize(&prop);
-    return size;
+    for (WORD i = 0; i < count; i++) {
+        DWORD offset = next;
+        StoredProp *prop = &found[i];
+        bool hit = NextStoredProp(record->data, record->size, &offset, prop, &malformed) &&
+                   (!ids || prop->propid == ids[i]);
+        if (!hit && FindStoredProp(record->data, record->size, ids[i], prop)) {
+            hit = true;
+            offset = (DWORD)(prop->value + prop->size - record->data);
+        }
+        if (!hit) {
+            prop->propid = ids[i];
+            prop->value = nullptr;
+            continue;
+        }
+        next = offset;
+        needed += ReadExtraSize(prop);
+    }
+    return needed;
+}
+
+static void FillRead(const StoredProp *found, WORD count, BYTE *buffer)
+{
+    CEPROPVAL *values = (CEPROPVAL *)buffer;
+    BYTE *extra = buffer + count * sizeof(CEPROPVAL);
+    for (WORD i = 0; i < count; i++) {
+        if (found[i].value) {
+            LoadProp(&found[i], &values[i], &extra);
+        } else {
+            memset(&values[i], 0, sizeof(values[i]));
+            values[i].propid = found[i].propid;
+            values[i].wFlags = CEDB_PROPNOTFOUND;
+        }
+    }
 }
 
 static WORD PropCount(const Record *record)
@@ -254,31 +279,6 @@ static WORD PropCount(const Record *record)
     return count;
 }
 
-static void FillRead(const Record *record, const CEPROPID *ids, WORD count, BYTE *buffer)
-{
-    CEPROPVAL *values = (CEPROPVAL *)buffer;
-    BYTE *extra = buffer + count * sizeof(CEPROPVAL);
-    StoredProp prop;
-    if (!ids) {
-        DWORD offset = 0;
-        int malformed;
-        for (WORD i = 0; i < count; i++) {
-            NextStoredProp(record->data, record->size, &offset, &prop, &malformed);
-            LoadProp(&prop, &values[i], &extra);
-        }
-        return;
-    }
-    for (WORD i = 0; i < count; i++) {
-        if (FindStoredProp(record->data, record->size, ids[i], &prop)) {
-            LoadProp(&prop, &values[i], &extra);
-        } else {
-            memset(&values[i], 0, sizeof(values[i]));
-            values[i].propid = ids[i];
-            values[i].wFlags = CEDB_PROPNOTFOUND;
-        }
-    }
-}
-
 CEOID CeReadRecordPropsEx(HANDLE hDbase, DWORD dwFlags, LPWORD lpcPropID, CEPROPID *prgPropID,
                           LPBYTE *lplpBuffer, LPDWORD lpcbBuffer, HANDLE hHeap)
 {
@@ -290,14 +290,17 @@ CEOID CeReadRecordPropsEx(HANDLE hDbase, DWORD dwFlags, LPWORD lpcPropID, CEPROP
         (prgPropID && *lpcPropID == 0))
         return Fail(ERROR_INVALID_PARAMETER);
     if (h->unmoved) {
-        h->current = FirstInOrder(h);
+        StandOn(h, FirstInOrder(h));
         h->unmoved = false;
     }
     Record *record = h->current;
     if (!record)
         return Fail(ERROR_NO_MORE_ITEMS);
     WORD count = prgPropID ? *lpcPropID : PropCount(record);
-    DWORD needed = ReadSize(record, prgPropID, count);
+    StoredProp few[16];
+    std::vector<StoredProp> many(count > 16 ? count : 0);
+    StoredProp *found = count > 16 ? many.data() : few;
+    DWORD needed = CollectProps(record, prgPropID, count, found);
     if (!*lplpBuffer || *lpcbBuffer < needed) {
         if (!(dwFlags & CEDB_ALLOWREALLOC)) {
             *lpcbBuffer = needed;
@@ -311,11 +314,11 @@ CEOID CeReadRecordPropsEx(HANDLE hDbase, DWORD dwFlags, LPWORD lpcPropID, CEPROP
         *lplpBuffer = grown;
         *lpcbBuffer = needed;
     }
-    FillRead(record, prgPropID, count, *lplpBuffer);
+    FillRead(found, count, *lplpBuffer);
     if (!prgPropID)
         *lpcPropID = count;
     if (h->autoIncrement)
-        h->current = NextInOrder(h, record);
+        MoveToNext(h);
     return record->oid;
 }
 
@@ -393,10 +396,12 @@ CEOID CeWriteRecordProps(HANDLE hDbase, CEOID oidRecord, WORD cPropID, CEPROPVAL
     BYTE *data = MergeProps(record, rgPropVal, cPropID, &size);
     if (!data)
         return 0;
-    if (record)
+    if (record) {
         ReplaceRecordData(image, h->db, record, data, size, true);
-    else
+        FollowRecord(h->mount, record);
+    } else {
         record = AddRecord(image, h->db, image->nextOid++, data, size, true);
+    }
     NoteChange(image, record);
     return record->oid;
 }
@@ -410,10 +415,7 @@ BOOL CeDeleteRecord(HANDLE hDatabase, CEOID oidRecord)
     Record *record = oidRecord ? FindRecord(h->db, oidRecord) : nullptr;
     if (!record)
         return Fail(ERROR_INVALID_PARAMETER);
-    // Handles standing on the record move on to the one after it.
-    for (EngineHandle *other : h->mount->handles)
-        if (other->kind == HANDLE_DATABASE && other->current == record)
-            other->current = NextInOrder(other, record);
+    StepOffRecord(h->mount, record);
     RemoveRecord(h->mount->image, h->db, record);
     return TRUE;
 }

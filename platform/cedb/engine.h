@@ -21,6 +21,9 @@ struct EngineHandle {
     bool autoIncrement;
     bool unmoved;    // opened and not read or moved since: reads start at the first record
     Record *current; // null past the last record
+    // Where current stands in the order read, kept so that reading on costs no lookup.
+    RecordsByKey::iterator sortedAt;
+    RecordsById::iterator createdAt;
 };
 
 struct Mount {
@@ -50,3 +53,10 @@ void ReleaseMountHandles(Mount *mount);
 // Record after the given one in the handle's order.
 Record *NextInOrder(EngineHandle *h, Record *record);
 Record *FirstInOrder(EngineHandle *h);
+// Makes the record (null: past the end) the handle's current one.
+void StandOn(EngineHandle *h, Record *record);
+void MoveToNext(EngineHandle *h);
+// Before the record leaves its database: handles standing on it move to the next one.
+void StepOffRecord(Mount *mount, Record *record);
+// After the record's place in the sort order changed.
+void FollowRecord(Mount *mount, Record *record);

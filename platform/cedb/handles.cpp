@@ -80,3 +80,41 @@ Record *NextInOrder(EngineHandle *h, Record *record)
         return nullptr;
     return at->second;
 }
+
+void StandOn(EngineHandle *h, Record *record)
+{
+    h->current = record;
+    if (!record)
+        return;
+    if (h->sorted)
+        h->sortedAt = h->db->sorted.find(record);
+    else
+        h->createdAt = h->db->records.find(record->oid);
+}
+
+void MoveToNext(EngineHandle *h)
+{
+    if (!h->current)
+        return;
+    if (h->sorted) {
+        ++h->sortedAt;
+        h->current = h->sortedAt == h->db->sorted.end() ? nullptr : *h->sortedAt;
+    } else {
+        ++h->createdAt;
+        h->current = h->createdAt == h->db->records.end() ? nullptr : h->createdAt->second;
+    }
+}
+
+void StepOffRecord(Mount *mount, Record *record)
+{
+    for (EngineHandle *h : mount->handles)
+        if (h->kind == HANDLE_DATABASE && h->current == record)
+            MoveToNext(h);
+}
+
+void FollowRecord(Mount *mount, Record *record)
+{
+    for (EngineHandle *h : mount->handles)
+        if (h->kind == HANDLE_DATABASE && h->current == record && h->sorted)
+            StandOn(h, record);
+}

@@ -96,7 +96,7 @@ void FreeRecord(Record *record)
 {
     if (record->ownsData)
         free((void *)record->data);
-    delete record;
+    NodePool<sizeof(Record)>::Give(record);
 }
 
 void FreeVolumeImage(VolumeImage *image)
@@ -152,7 +152,7 @@ Record *FindRecord(Database *db, CEOID oid)
 Record *AddRecord(VolumeImage *image, Database *db, CEOID oid, const BYTE *data, DWORD size,
                   bool owned)
 {
-    Record *record = new Record;
+    Record *record = (Record *)NodePool<sizeof(Record)>::Take();
     record->oid = oid;
     record->database = db->oid;
     record->data = data;

@@ -3,6 +3,7 @@
 // databases, their records in creation order and in sort order, and what the current
 // mount changed.
 #include "platform/cedb/cedb.h"
+#include "platform/cedb/node_pool.h"
 #include <map>
 #include <set>
 #include <string>
@@ -45,14 +46,18 @@ struct PropSpec {
     bool hasName;
 };
 
+typedef std::map<CEOID, Record *, std::less<CEOID>, NodeAllocator<std::pair<const CEOID, Record *>>>
+    RecordsById;
+typedef std::set<Record *, SortKeyLess, NodeAllocator<Record *>> RecordsByKey;
+
 struct Database {
     CEOID oid;
     std::wstring name;
     DWORD type;
     SortKey sort;
     std::vector<PropSpec> props;
-    std::map<CEOID, Record *> records; // creation order
-    std::set<Record *, SortKeyLess> sorted;
+    RecordsById records; // creation order
+    RecordsByKey sorted;
     ULONGLONG dataBytes;
     bool committed;
     Database()
