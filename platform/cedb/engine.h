@@ -9,6 +9,14 @@ enum HandleKind { HANDLE_SESSION = 1, HANDLE_DATABASE = 2 };
 
 struct Mount;
 
+// Tells whether a volume file changed since this process last saw it.
+struct FileIdentity {
+    LONGLONG index; // the file system's number of the file
+    LONGLONG size;
+    LONGLONG lastWrite;
+    LONGLONG change;
+};
+
 // Session and database handles are unnamed event objects: real kernel handles, so that the
 // caller's CloseHandle works on them, and values that no other object of the process has.
 struct EngineHandle {
@@ -29,8 +37,9 @@ struct EngineHandle {
 struct Mount {
     CEGUID guid;
     std::wstring path;
-    HANDLE file; // held while mounted: other processes cannot mount the volume meanwhile
-    BY_HANDLE_FILE_INFORMATION identity;
+    HANDLE lock; // "<volume>.lock", held exclusively while mounted, gone when closed
+    HANDLE file; // held while mounted: nobody else writes the volume meanwhile
+    FileIdentity identity;
     int count;
     VolumeImage *image;
     std::vector<EngineHandle *> handles;

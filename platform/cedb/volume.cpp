@@ -4,6 +4,7 @@
 #include "platform/cedb/engine.h"
 #include "platform/cedb/volume_file.h"
 #include "platform/device/object_store.h"
+#include <winternl.h>
 #include <map>
 #include <wchar.h>
 
@@ -18,7 +19,7 @@ static DWORD g_mountCounter;
 // The image of the last unmounted volume, valid while its file is unchanged.
 struct CachedVolume {
     std::wstring path;
-    BY_HANDLE_FILE_INFORMATION identity;
+    FileIdentity identity;
     VolumeImage *image;
 };
 static CachedVolume g_cache;
@@ -59,12 +60,29 @@ static int HostPathOf(const WCHAR *volumePath, std::wstring *hostPath)
     return 1;
 }
 
-static int SameIdentity(const BY_HANDLE_FILE_INFORMATION &a, const BY_HANDLE_FILE_INFORMATION &b)
+// GetFileInformationByHandle costs most of a millisecond under Wine (it asks for the
+// volume's serial number); these queries cost microseconds.
+static int GetFileIdentity(HANDLE file, FileIdentity *identity)
 {
-    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow &&
-           a.nFileSizeHigh == b.nFileSizeHigh && a.nFileSizeLow == b.nFileSizeLow &&
-           CompareFileTime(&a.ftLastWriteTime, &b.ftLastWriteTime) == 0;
+    FILE_INTERNAL_INFORMATION internal;
+    IO_STATUS_BLOCK io;
+    FILE_BASIC_INFO basic;
+    LARGE_INTEGER size;
+    if (NtQueryInformationFile(file, &io, &internal, sizeof(internal), FileInternalInformation) ||
+        !GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof(basic)) ||
+        !GetFileSizeEx(file, &size))
+        return 0;
+    identity->index = internal.IndexNumber.QuadPart;
+    identity->size = size.QuadPart;
+    identity->lastWrite = basic.LastWriteTime.QuadPart;
+    identity->change = basic.ChangeTime.QuadPart;
+    return 1;
+}
+
+static int SameIdentity(const FileIdentity &a, const FileIdentity &b)
+{
+    return a.index == b.index && a.size == b.size && a.lastWrite == b.lastWrite &&
+           a.change == b.change;
 }
 
 static int WriteAll(HANDLE file, const std::vector<BYTE> &bytes)
@@ -107,7 +125,8 @@ static int ReadAll(HANDLE file, std::vector<BYTE> *bytes)
 static void FlushFolderOf(const std::wstring &path)
 {
     std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
-    HANDLE dir = CreateFileW(folder.c_str(), GENERIC_READ,
+    // Under Wine only a handle with write access flushes a folder.
+    HANDLE dir = CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (dir == INVALID_HANDLE_VALUE)
@@ -119,15 +138,14 @@ static void FlushFolderOf(const std::wstring &path)
 // Writes a whole volume file next to the volume and, once it is on disk, gives it the
 // volume's name. The identity of the new file goes to *identity.
 static int ReplaceVolumeFile(const std::wstring &path, const std::vector<BYTE> &bytes,
-                             bool replaceExisting, BY_HANDLE_FILE_INFORMATION *identity)
+                             bool replaceExisting, FileIdentity *identity)
 {
     std::wstring temporary = path + L".new";
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
-    int ok = WriteAll(file, bytes) && FlushFileBuffers(file) &&
-             GetFileInformationByHandle(file, identity);
+    int ok = WriteAll(file, bytes) && FlushFileBuffers(file) && GetFileIdentity(file, identity);
     DWORD error = GetLastError();
     CloseHandle(file);
     if (ok)
@@ -143,13 +161,19 @@ static int ReplaceVolumeFile(const std::wstring &path, const std::vector<BYTE> &
     return 1;
 }
 
+// Mounts of the volume exclude each other, across processes, through a lock file next to
+// it: the volume file itself must be closed while a compacted file takes its name.
+static HANDLE LockVolume(const std::wstring &path)
+{
+    return CreateFileW((path + L".lock").c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+}
+
 static HANDLE OpenVolumeFile(const std::wstring &path)
 {
-    // Readers may look; nobody else may write or mount. Delete sharing lets a compaction
-    // put the new file in place while this handle still holds the old one.
-    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Readers may look; nobody else writes.
+    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 static HANDLE CreateVolumeFile(const std::wstring &path)
@@ -158,14 +182,13 @@ static HANDLE CreateVolumeFile(const std::wstring &path)
     std::vector<BYTE> bytes;
     BuildSnapshot(empty, &bytes);
     FreeVolumeImage(empty);
-    BY_HANDLE_FILE_INFORMATION identity;
+    FileIdentity identity;
     if (!ReplaceVolumeFile(path, bytes, false, &identity) && GetLastError() != ERROR_ALREADY_EXISTS)
         return INVALID_HANDLE_VALUE;
     return OpenVolumeFile(path);
 }
 
-static VolumeImage *LoadImage(const std::wstring &path, HANDLE file,
-                              const BY_HANDLE_FILE_INFORMATION &identity)
+static VolumeImage *LoadImage(const std::wstring &path, HANDLE file, const FileIdentity &identity)
 {
     if (g_cache.image && g_cache.path == path) {
         VolumeImage *image = g_cache.image;
@@ -214,24 +237,31 @@ BOOL CeMountDBVolEx(PCEGUID pGuid, LPWSTR lpszVol, CEVOLUMEOPTIONS *pOptions, DW
             *pGuid = mount->guid;
             return TRUE;
         }
+    HANDLE lockFile = LockVolume(path);
+    if (lockFile == INVALID_HANDLE_VALUE)
+        return FALSE;
     HANDLE file = OpenVolumeFile(path);
+    DWORD error = GetLastError();
     if (file != INVALID_HANDLE_VALUE && dwFlags == CREATE_NEW) {
         CloseHandle(file);
-        SetLastError(ERROR_FILE_EXISTS);
-        return FALSE;
-    }
-    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND &&
-        dwFlags != OPEN_EXISTING)
+        file = INVALID_HANDLE_VALUE;
+        error = ERROR_FILE_EXISTS;
+    } else if (file == INVALID_HANDLE_VALUE && error == ERROR_FILE_NOT_FOUND &&
+               dwFlags != OPEN_EXISTING) {
         file = CreateVolumeFile(path);
-    if (file == INVALID_HANDLE_VALUE)
-        return FALSE;
-    BY_HANDLE_FILE_INFORMATION identity;
+        error = GetLastError();
+    }
+    FileIdentity identity;
     VolumeImage *image = nullptr;
-    if (GetFileInformationByHandle(file, &identity))
-        image = LoadImage(key, file, identity);
+    if (file != INVALID_HANDLE_VALUE) {
+        if (GetFileIdentity(file, &identity))
+            image = LoadImage(key, file, identity);
+        error = GetLastError();
+    }
     if (!image) {
-        DWORD error = GetLastError();
-        CloseHandle(file);
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+        CloseHandle(lockFile);
         SetLastError(error);
         return FALSE;
     }
@@ -241,6 +271,7 @@ BOOL CeMountDBVolEx(PCEGUID pGuid, LPWSTR lpszVol, CEVOLUMEOPTIONS *pOptions, DW
     mount->guid.Data3 = 0x4E564442;
     mount->guid.Data4 = GetTickCount();
     mount->path = path;
+    mount->lock = lockFile;
     mount->file = file;
     mount->identity = identity;
     mount->count = 1;
@@ -250,8 +281,7 @@ BOOL CeMountDBVolEx(PCEGUID pGuid, LPWSTR lpszVol, CEVOLUMEOPTIONS *pOptions, DW
     return TRUE;
 }
 
-static int AppendChanges(Mount *mount, const std::vector<BYTE> &frame,
-                         BY_HANDLE_FILE_INFORMATION *identity)
+static int AppendChanges(Mount *mount, const std::vector<BYTE> &frame, FileIdentity *identity)
 {
     VolumeImage *image = mount->image;
     LARGE_INTEGER end;
@@ -261,7 +291,7 @@ static int AppendChanges(Mount *mount, const std::vector<BYTE> &frame,
         (image->fileSize > image->validEnd && !SetEndOfFile(mount->file)))
         return 0;
     if (WriteAll(mount->file, frame) && FlushFileBuffers(mount->file) &&
-        GetFileInformationByHandle(mount->file, identity))
+        GetFileIdentity(mount->file, identity))
         return 1;
     // Leave no complete frame behind a commit reported as failed.
     DWORD error = GetLastError();
@@ -271,26 +301,35 @@ static int AppendChanges(Mount *mount, const std::vector<BYTE> &frame,
     return 0;
 }
 
-static int Commit(Mount *mount, BY_HANDLE_FILE_INFORMATION *identity)
+// Writes the image as a new file that replaces the volume.
+static int Compact(Mount *mount, FileIdentity *identity)
+{
+    VolumeImage *image = mount->image;
+    std::vector<BYTE> file;
+    BuildSnapshot(image, &file);
+    CloseHandle(mount->file);
+    mount->file = INVALID_HANDLE_VALUE;
+    if (ReplaceVolumeFile(mount->path, file, true, identity)) {
+        image->validEnd = image->fileSize = file.size();
+        return 1;
+    }
+    // Someone looks at the old file without delete sharing: it stays, and grows.
+    mount->file = OpenVolumeFile(mount->path);
+    return 0;
+}
+
+static int Commit(Mount *mount, FileIdentity *identity)
 {
     VolumeImage *image = mount->image;
     if (image->changes.empty() && image->newDatabases.empty()) {
         *identity = mount->identity;
         return 1;
     }
-    std::vector<BYTE> frame;
-    BuildDelta(image, &frame);
-    ULONGLONG grown = image->validEnd + frame.size();
-    if (grown > 2 * image->liveBytes + COMPACTION_SLACK) {
-        frame.clear();
-        frame.shrink_to_fit();
-        std::vector<BYTE> file;
-        BuildSnapshot(image, &file);
-        if (!ReplaceVolumeFile(mount->path, file, true, identity))
-            return 0;
-        image->validEnd = image->fileSize = file.size();
-    } else {
-        if (!AppendChanges(mount, frame, identity))
+    ULONGLONG grown = image->validEnd + DeltaSize(image);
+    if (grown <= 2 * image->liveBytes + COMPACTION_SLACK || !Compact(mount, identity)) {
+        std::vector<BYTE> frame;
+        BuildDelta(image, &frame);
+        if (mount->file == INVALID_HANDLE_VALUE || !AppendChanges(mount, frame, identity))
             return 0;
         image->validEnd = image->fileSize = grown;
     }
@@ -310,10 +349,12 @@ BOOL CeUnmountDBVol(PCEGUID pGuid)
     if (--mount->count > 0)
         return TRUE;
     ReleaseMountHandles(mount);
-    BY_HANDLE_FILE_INFORMATION identity;
+    FileIdentity identity;
     int ok = Commit(mount, &identity);
     DWORD error = GetLastError();
-    CloseHandle(mount->file);
+    if (mount->file != INVALID_HANDLE_VALUE)
+        CloseHandle(mount->file);
+    CloseHandle(mount->lock);
     std::wstring key = UpperCase(mount->path);
     g_oidFloor[key] = mount->image->nextOid;
     if (ok) {

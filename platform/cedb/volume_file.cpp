@@ -349,3 +349,17 @@ void BuildDelta(const VolumeImage *image, std::vector<BYTE> *out)
     }
     EndFrame(out, start, image->sequence + 1, image->nextOid, FRAME_DELTA);
 }
+
+ULONGLONG DeltaSize(const VolumeImage *image)
+{
+    ULONGLONG size = FRAME_HEADER_SIZE + FRAME_TRAILER_SIZE;
+    for (const Database *db : image->newDatabases)
+        size += DatabaseEntrySize(db);
+    for (const Record *record : image->changes) {
+        if (!record->deleted)
+            size += 16 + record->size;
+        else if (record->committed)
+            size += 8;
+    }
+    return size;
+}

@@ -20,5 +20,7 @@ int ParseVolume(std::vector<BYTE> &&bytes, VolumeImage *image, VolumeReport *rep
 
 // A whole file for the image: header and one snapshot frame.
 void BuildSnapshot(const VolumeImage *image, std::vector<BYTE> *out);
+// Bytes of the frame BuildDelta makes.
+ULONGLONG DeltaSize(const VolumeImage *image);
 // The frame to append for the image's changes since the last commit.
 void BuildDelta(const VolumeImage *image, std::vector<BYTE> *out);
