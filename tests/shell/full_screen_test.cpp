@@ -153,6 +153,42 @@ TEST_F(FullScreen, DialogsWithoutInitDialogAreLeftAlone)
     EXPECT_TRUE(GetWindowLongW(page, GWL_STYLE) & WS_CHILD);
 }
 
+// A dialog on a thread that never started the shell: SHInitDialog still makes it full-screen.
+DWORD WINAPI RunDialogOnOwnThread(void *shown)
+{
+    std::vector<WORD> dialog = DialogTemplate(L"別スレッド", WS_POPUP | WS_CAPTION, 60, 40);
+    DialogBoxIndirectParamW(
+        GetModuleHandleW(nullptr), (DLGTEMPLATE *)dialog.data(), nullptr,
+        [](HWND dlg, UINT msg, WPARAM, LPARAM lParam) -> INT_PTR {
+            if (msg == WM_INITDIALOG) {
+                SetWindowLongPtrW(dlg, GWLP_USERDATA, lParam);
+                SHINITDLGINFO shidi = {SHIDIM_FLAGS, dlg, SHIDIF_DONEBUTTON};
+                SHInitDialog(&shidi);
+                PostMessageW(dlg, WM_APP, 0, 0);
+                return TRUE;
+            }
+            if (msg == WM_APP) {
+                *(RECT *)GetWindowLongPtrW(dlg, GWLP_USERDATA) = WindowRectOf(dlg);
+                EndDialog(dlg, IDOK);
+                return TRUE;
+            }
+            return FALSE;
+        },
+        (LPARAM)shown);
+    return 0;
+}
+
+TEST_F(FullScreen, DialogOfAThreadWithoutTheShellIsSizedAfterItsInitialisation)
+{
+    RECT shown = {};
+    HANDLE thread = CreateThread(nullptr, 0, RunDialogOnOwnThread, &shown, 0, nullptr);
+    ASSERT_TRUE(thread);
+    // The navigation bar lives on this thread and hears from the dialog: keep pumping.
+    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }));
+    CloseHandle(thread);
+    EXPECT_EQ(RectText({0, bar, cx, cy}), RectText(shown));
+}
+
 TEST_F(FullScreen, InitDialogRejectsAMissingDialog)
 {
     EXPECT_FALSE(SHInitDialog(nullptr));
