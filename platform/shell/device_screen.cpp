@@ -1,7 +1,30 @@
-// Turning the emulated screen. The orientation field must be given: without it Wine picks
-// a turned mode of the old size and draws the picture sideways.
-#include "platform/shell/device_screen.h"
+// The emulated screen: its bars' height and its turning.
+#include "platform/shell/shell_internal.h"
 
+// 26 pixels on the handheld's 96 dpi screen, scaled for the VGA screen.
+int ShellBarHeight(void)
+{
+    static int height;
+    if (!height) {
+        HDC screen = GetDC(nullptr);
+        height = MulDiv(26, GetDeviceCaps(screen, LOGPIXELSY), 96);
+        ReleaseDC(nullptr, screen);
+    }
+    return height;
+}
+
+HFONT CreateShellBarFont(void)
+{
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    metrics.lfMessageFont.lfHeight = -ShellBarHeight() * 6 / 13;
+    metrics.lfMessageFont.lfWeight = FW_BOLD;
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+// The orientation field must be given: without it Wine picks a turned mode of the old size
+// and draws the picture sideways.
 int SetDeviceScreenSize(int width, int height)
 {
     DEVMODEW mode = {};

@@ -230,14 +230,3 @@ void ArrangeScreen(int width, int height)
     // the order of the walk does not matter.
     EnumThreadWindows(GetCurrentThreadId(), ArrangeWindow, MAKELPARAM(width, height));
 }
-
-int ShellBarHeight(void)
-{
-    static int height;
-    if (!height) {
-        HDC screen = GetDC(nullptr);
-        height = MulDiv(26, GetDeviceCaps(screen, LOGPIXELSY), 96);
-        ReleaseDC(nullptr, screen);
-    }
-    return height;
-}

@@ -113,16 +113,6 @@ static int SoftKeyOf(const MenuBar *data, UINT uid, BOOL byIndex)
     return -1;
 }
 
-static HFONT CreateSoftKeyFont(void)
-{
-    NONCLIENTMETRICSW metrics = {};
-    metrics.cbSize = sizeof(metrics);
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-    metrics.lfMessageFont.lfHeight = -ShellBarHeight() * 6 / 13;
-    metrics.lfMessageFont.lfWeight = FW_BOLD;
-    return CreateFontIndirectW(&metrics.lfMessageFont);
-}
-
 static void PaintMenuBar(HWND bar, const MenuBar *data)
 {
     PAINTSTRUCT ps;
@@ -132,7 +122,7 @@ static void PaintMenuBar(HWND bar, const MenuBar *data)
     HBRUSH background = CreateSolidBrush(BAR_BACKGROUND);
     FillRect(dc, &rc, background);
     DeleteObject(background);
-    HFONT font = CreateSoftKeyFont();
+    HFONT font = CreateShellBarFont();
     HGDIOBJ oldFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     for (int i = 0; i < data->count; i++) {

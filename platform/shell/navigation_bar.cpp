@@ -32,16 +32,6 @@ static RECT NavigationButtonRect(HWND bar)
     return rc;
 }
 
-static HFONT CreateBarFont(void)
-{
-    NONCLIENTMETRICSW metrics = {};
-    metrics.cbSize = sizeof(metrics);
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-    metrics.lfMessageFont.lfHeight = -ShellBarHeight() * 6 / 13;
-    metrics.lfMessageFont.lfWeight = FW_BOLD;
-    return CreateFontIndirectW(&metrics.lfMessageFont);
-}
-
 static void PaintNavigationBar(HWND bar)
 {
     PAINTSTRUCT ps;
@@ -52,7 +42,7 @@ static void PaintNavigationBar(HWND bar)
     FillRect(dc, &rc, background);
     DeleteObject(background);
 
-    HFONT font = CreateBarFont();
+    HFONT font = CreateShellBarFont();
     HGDIOBJ oldFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, NAVIGATION_TEXT);

@@ -6,7 +6,10 @@
 #define MENU_BAR_CLASS L"NuvaroMenuBar"
 #define NAVIGATION_BAR_CLASS L"NuvaroNavigationBar"
 
-// Puts up the navigation bar and the window hook for the calling thread, once.
+// The bold message font at a size that fits a bar; the caller deletes it.
+HFONT CreateShellBarFont(void);
+
+// Puts up the process's navigation bar, once, and the window hook of the calling thread.
 void StartShell(void);
 
 // The menu bar whose parent is owner, or null.
