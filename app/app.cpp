@@ -1,8 +1,15 @@
+// Start-up, message loop and shut-down.
 #include "app/app.h"
+#include "locale/locale.h"
+#include "model/app_state.h"
+#include "model/ledger_lists.h"
+#include "platform/shell/shell.h"
 #include "res/resource.h"
+#include "storage/storage.h"
 #include "ui/main/main_window.h"
+#include <commctrl.h>
 
-static wchar_t g_windowTitle[100];
+#define NAME_CAPACITY 100
 
 ATOM RegisterMainWindowClass(HINSTANCE instance, const wchar_t *className)
 {
@@ -10,35 +17,113 @@ ATOM RegisterMainWindowClass(HINSTANCE instance, const wchar_t *className)
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = MainWindowProc;
     wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_APP));
     wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
     wc.lpszClassName = className;
     return RegisterClassW(&wc);
 }
 
+// The settings a ledger without stored configuration runs with.
+static void SetStartValues(void)
+{
+    g_app.DisplayFlags = DISP_DEFAULT;
+    ZeroMemory(g_app.ListColumnWidths, sizeof(g_app.ListColumnWidths));
+    ZeroMemory(g_app.ItemColumnWidths, sizeof(g_app.ItemColumnWidths));
+    ZeroMemory(g_app.LinkItems, sizeof(g_app.LinkItems));
+    g_app.LinkEnabled = 0;
+    g_app.SortState.Kind = 0;
+    g_app.SortState.AscendingMask = 0;
+    g_app.MaxItemNameLength = 0;
+    g_app.MaxArticleNameLength = 0;
+    g_app.MaxLinkTargets = 0;
+    g_app.MaxLinkCount = 0;
+    g_app.LinkChoices = nullptr;
+}
+
+// Lifts the window's bottom edge above its soft-key bar.
+static void FitAboveMenuBar(HWND hwnd)
+{
+    RECT window, bar;
+    GetWindowRect(hwnd, &window);
+    GetWindowRect(g_app.MenuBar, &bar);
+    window.bottom -= bar.bottom - bar.top;
+    MoveWindow(hwnd, window.left, window.top, window.right - window.left,
+               window.bottom - window.top, FALSE);
+}
+
 BOOL InitInstance(HINSTANCE instance, int showCommand)
 {
-    (void)showCommand;
-    wchar_t className[100];
-    LoadStringW(instance, IDS_APP_TITLE, g_windowTitle, 100);
-    LoadStringW(instance, IDS_WINDOW_CLASS, className, 100);
+    (void)showCommand; // the window is created visible
+    g_app.Instance = instance;
+    ZeroMemory(&g_app.CurrencyFormat, sizeof(g_app.CurrencyFormat));
+    g_app.Heap = GetProcessHeap();
+    SHInitExtraControls();
+
+    WCHAR className[NAME_CAPACITY];
+    LoadStringW(instance, IDS_APP_TITLE, g_app.WindowTitle, NAME_CAPACITY);
+    LoadStringW(instance, IDS_WINDOW_CLASS, className, NAME_CAPACITY);
+
+    HWND running = FindWindowW(className, g_app.WindowTitle);
+    if (running) {
+        // The low bit brings the window's owned pop-ups along.
+        SetForegroundWindow((HWND)((ULONG_PTR)running | 1));
+        return FALSE;
+    }
+
     if (!RegisterMainWindowClass(instance, className))
         return FALSE;
-    HWND hwnd = CreateWindowExW(0, className, g_windowTitle, WS_VISIBLE, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                instance, nullptr);
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), 0x17F};
+    InitCommonControlsEx(&icc);
+
+    HWND hwnd =
+        CreateWindowExW(0, className, g_app.WindowTitle, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     if (!hwnd)
         return FALSE;
+
+    SetStartValues();
+    // Articles hang under items already loaded and entries count their articles' uses; the
+    // configuration comes last so that it overrides the start values.
+    if (EnsureLedgerVolume()) {
+        LoadLedger(DBSEL_INITIAL_MONEY);
+        LoadLedger(DBSEL_ITEM);
+        LoadLedger(DBSEL_ARTICLE);
+        LoadLedger(DBSEL_PAYMENTS);
+        LoadLedger(DBSEL_CONFIGURE);
+    }
+    // The short date honours the year setting of the configuration just loaded.
+    LoadCurrencyFormat();
+    LoadShortDatePattern();
+    LoadLongDatePattern();
+
+    if (g_app.MenuBar)
+        FitAboveMenuBar(hwnd);
     UpdateWindow(hwnd);
     return TRUE;
 }
 
 int RunMessageLoop(HINSTANCE instance)
 {
-    (void)instance;
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+    HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
+    MSG msg = {};
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (!TranslateAcceleratorW(msg.hwnd, accelerators, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
     }
     return (int)msg.wParam;
+}
+
+// Everything but the configuration was stored by the operation that changed it.
+void ShutDownInstance(void)
+{
+    WriteLedgerRecord(DBSEL_CONFIGURE,
+                      CFG_DISPLAY | CFG_LIST_COLUMNS | CFG_ITEM_COLUMNS | CFG_LINKS);
+    FreeItemList(&g_app.Items);
+    FreePaymentList(&g_app.Payments);
+    if (g_app.LinkChoices) {
+        HeapFree(g_app.Heap, 0, g_app.LinkChoices);
+        g_app.LinkChoices = nullptr;
+    }
 }

@@ -4,5 +4,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand)
 {
     if (!InitInstance(instance, showCommand))
         return 0;
-    return RunMessageLoop(instance);
+    int exitCode = RunMessageLoop(instance);
+    ShutDownInstance();
+    return exitCode;
 }

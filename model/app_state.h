@@ -2,6 +2,7 @@
 // The one global record of application state. The shared fields come first; each subsystem
 // that keeps fields of its own adds them as a group headed by its owner's name.
 #include "model/ledger.h"
+#include "platform/shell/shell.h"
 
 // DisplayFlags: portrait columns in the low half, landscape in the high half.
 #define DISP_DATE 0x1
@@ -10,6 +11,13 @@
 #define DISP_MONEY 0x8
 #define DISP_NO_YEAR 0x80008000u
 #define DISP_DEFAULT 0x000F000Fu
+
+// Main window: the column last sorted on and, per kind, its direction (bit n set: kind n
+// sorts ascending). Lives for the process; never stored.
+struct SortStateRecord {
+    DWORD Kind;
+    DWORD AscendingMask;
+};
 
 struct AppState {
     // Shared by every subsystem.
@@ -42,6 +50,17 @@ struct AppState {
 
     // Ledger storage.
     ArticleRecord OrphanArticles; // read with no item in memory to hang under; written back
+
+    // Main window.
+    HWND EntryList;
+    HWND SubtotalLabel;
+    HWND SubtotalText;
+    HWND CashLabel;
+    HWND CashText;
+    HPEN DashPen;
+    DWORD LastClientSize; // lParam of the last WM_SIZE laid out, 0 when none
+    SHACTIVATEINFO MainActivateInfo;
+    SortStateRecord SortState;
 };
 
 extern AppState g_app;

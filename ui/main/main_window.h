@@ -2,6 +2,7 @@
 // The main window: the entry list, the two totals and the window's private messages.
 #include <windows.h>
 #include "model/ledger.h"
+#include "ui/layout/orientation.h" // IsLandscape
 
 // Private messages of the main window; always posted, never sent. The item settings and
 // entry dialogs reuse the numbers for their own lists and soft keys.
@@ -28,11 +29,10 @@
 #define IDC_CASH_LABEL 36
 #define IDC_CASH 37
 
-// The column last sorted on and, per kind, the direction (bit n set: kind n ascending).
-struct SortStateRecord {
-    DWORD Kind;
-    DWORD AscendingMask;
-};
+// WM_SETTINGCHANGE lParam announcing changed international settings (wParam 0).
+#ifndef INI_INTL
+#define INI_INTL 1
+#endif
 
 // One row of a CreateChildWindows table; the table ends with a row whose Slot is null.
 struct ChildWindowRecord {
@@ -46,7 +46,7 @@ struct ChildWindowRecord {
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 int CreateChildWindows(HWND parent, const ChildWindowRecord *table);
+// Sort callback of the entry list; sortState points to a SortStateRecord.
 int CALLBACK CompareEntries(LPARAM first, LPARAM second, LPARAM sortState);
-BOOL IsLandscape(void);
 int ScrollRowToTop(HWND listView, int row);
 void ForceRelayout(HWND hwnd, HWND listView);
