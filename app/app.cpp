@@ -24,7 +24,7 @@ ATOM RegisterMainWindowClass(HINSTANCE instance, const wchar_t *className)
 }
 
 // The settings a ledger without stored configuration runs with.
-static void SetStartValues(void)
+void SetStartValues(void)
 {
     g_app.DisplayFlags = DISP_DEFAULT;
     ZeroMemory(g_app.ListColumnWidths, sizeof(g_app.ListColumnWidths));
@@ -40,15 +40,34 @@ static void SetStartValues(void)
     g_app.LinkChoices = nullptr;
 }
 
-// Lifts the window's bottom edge above its soft-key bar.
-static void FitAboveMenuBar(HWND hwnd)
+// The short date honours the year setting of the configuration, so this follows its load.
+void LoadLocaleFormats(void)
 {
-    RECT window, bar;
-    GetWindowRect(hwnd, &window);
-    GetWindowRect(g_app.MenuBar, &bar);
-    window.bottom -= bar.bottom - bar.top;
-    MoveWindow(hwnd, window.left, window.top, window.right - window.left,
-               window.bottom - window.top, FALSE);
+    LoadCurrencyFormat();
+    LoadShortDatePattern();
+    LoadLongDatePattern();
+}
+
+// Lifts the window's bottom edge above its soft-key bar, and lays it out with the ledger and
+// configuration now in memory.
+void FitMainWindow(HWND hwnd)
+{
+    if (g_app.MenuBar) {
+        RECT window, bar;
+        GetWindowRect(hwnd, &window);
+        GetWindowRect(g_app.MenuBar, &bar);
+        window.bottom -= bar.bottom - bar.top;
+        MoveWindow(hwnd, window.left, window.top, window.right - window.left,
+                   window.bottom - window.top, FALSE);
+    }
+    // The shell gave the window its full width while it was being created, before the
+    // configuration was loaded; a size change that keeps the width would not build the
+    // list's columns.
+    PostMessageW(hwnd, WM_APP_RELAYOUT, 0, 0);
+    // Without a column to show the layout builds none and asks for no refill; the totals are
+    // shown all the same.
+    if (!(OrientationHalf(g_app.DisplayFlags, IsLandscape()) & 0xF))
+        PostMessageW(hwnd, WM_APP_REFRESH_LIST, REFRESH_KEEP, 0);
 }
 
 BOOL InitInstance(HINSTANCE instance, int showCommand)
@@ -91,13 +110,8 @@ BOOL InitInstance(HINSTANCE instance, int showCommand)
         LoadLedger(DBSEL_PAYMENTS);
         LoadLedger(DBSEL_CONFIGURE);
     }
-    // The short date honours the year setting of the configuration just loaded.
-    LoadCurrencyFormat();
-    LoadShortDatePattern();
-    LoadLongDatePattern();
-
-    if (g_app.MenuBar)
-        FitAboveMenuBar(hwnd);
+    LoadLocaleFormats();
+    FitMainWindow(hwnd);
     UpdateWindow(hwnd);
     return TRUE;
 }

@@ -161,12 +161,18 @@ void RefillEntryList(HWND hwnd, WPARAM mode, PaymentRecord *shown)
                 number++;
             }
         }
-        if (topRow >= 0)
-            ScrollRowToTop(list, topRow);
+        // The selection first: focusing a row scrolls to it on this platform, and the top
+        // row is what the mode asks for.
         if (selectedRow >= 0) {
             LVITEMW lvi = {};
             lvi.stateMask = lvi.state = LVIS_SELECTED | LVIS_FOCUSED;
             SendMessageW(list, LVM_SETITEMSTATE, selectedRow, (LPARAM)&lvi);
+        }
+        if (topRow >= 0) {
+            // Deleting every row leaves the view where it was scrolled to on this platform;
+            // the top row is counted from the list's top.
+            SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
+            ScrollRowToTop(list, topRow);
         }
         if (g_app.SortState.Kind != 0 || g_app.SortState.AscendingMask != 0)
             SendMessageW(list, LVM_SORTITEMS, (WPARAM)&g_app.SortState, (LPARAM)CompareEntries);

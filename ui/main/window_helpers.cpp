@@ -27,8 +27,11 @@ int CreateChildWindows(HWND parent, const ChildWindowRecord *table)
 int ScrollRowToTop(HWND listView, int row)
 {
     int target = row + (int)SendMessageW(listView, LVM_GETCOUNTPERPAGE, 0, 0) - 1;
-    if (target >= (int)SendMessageW(listView, LVM_GETITEMCOUNT, 0, 0))
-        target--;
+    // A row near the end can't reach the top; the last row then shows it, where a target
+    // past the end would not scroll at all.
+    int count = (int)SendMessageW(listView, LVM_GETITEMCOUNT, 0, 0);
+    if (target >= count)
+        target = count - 1;
     SendMessageW(listView, LVM_ENSUREVISIBLE, target, TRUE);
     return 1;
 }

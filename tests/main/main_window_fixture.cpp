@@ -1,0 +1,114 @@
+#include "tests/main/main_window_fixture.h"
+#include "platform/shell/shell.h"
+#include "res/resource.h"
+
+static const WCHAR CLASS_NAME[] = L"NuvaroMemoWM";
+
+static void StartShellOnce()
+{
+    static bool started = [] {
+        SHInitExtraControls();
+        INITCOMMONCONTROLSEX icc = {sizeof(icc), 0x17F};
+        InitCommonControlsEx(&icc);
+        return RegisterMainWindowClass(GetModuleHandleW(nullptr), CLASS_NAME) != 0;
+    }();
+    ASSERT_TRUE(started);
+}
+
+static void RemoveFolder(const std::wstring &folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            std::wstring path = folder + L"\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveFolder(path);
+            else
+                DeleteFileW(path.c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+void MainWindowTest::SetUp()
+{
+    WCHAR temp[MAX_PATH], folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    GetTempFileNameW(temp, L"nmw", 0, folder);
+    DeleteFileW(folder);
+    CreateDirectoryW(folder, nullptr);
+    objectStore = folder;
+    SetEnvironmentVariableW(L"NUVARO_OBJECT_STORE", folder);
+
+    g_app.Instance = GetModuleHandleW(nullptr);
+    g_app.Heap = GetProcessHeap();
+    ClearLedger();
+    StartShellOnce();
+    LoadStringW(g_app.Instance, IDS_APP_TITLE, g_app.WindowTitle, 100);
+}
+
+void MainWindowTest::TearDown()
+{
+    if (main)
+        DestroyWindow(main);
+    PumpFor(20);
+    ClearLedger();
+    RemoveFolder(objectStore);
+}
+
+void MainWindowTest::OpenMainWindow(DWORD displayFlags)
+{
+    // The ledger is in memory already; start-up's loading would replace it.
+    ItemRecord items = g_app.Items;
+    PaymentRecord payments = g_app.Payments;
+    LONG initMoney = g_app.InitMoney;
+    DWORD widths[4];
+    memcpy(widths, g_app.ListColumnWidths, sizeof(widths));
+    g_app.Items.Next = nullptr;
+    g_app.Payments.Next = nullptr;
+
+    main =
+        CreateWindowExW(0, CLASS_NAME, g_app.WindowTitle, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, g_app.Instance, nullptr);
+    ASSERT_TRUE(main);
+    SetStartValues();
+    g_app.DisplayFlags = displayFlags;
+    g_app.Items = items;
+    g_app.Payments = payments;
+    if (items.Next)
+        items.Next->Prev = &g_app.Items;
+    if (payments.Next)
+        payments.Next->Prev = &g_app.Payments;
+    g_app.InitMoney = initMoney;
+    memcpy(g_app.ListColumnWidths, widths, sizeof(widths));
+    LoadLocaleFormats();
+    FitMainWindow(main);
+    ASSERT_TRUE(PumpUntil([] { return WindowText(g_app.CashText) != L""; }));
+    PumpFor(20);
+}
+
+void MainWindowTest::Refill(WPARAM mode, PaymentRecord *entry)
+{
+    SetWindowTextW(g_app.CashText, L"");
+    PostMessageW(main, WM_APP_REFRESH_LIST, mode, (LPARAM)entry);
+    ASSERT_TRUE(PumpUntil([] { return WindowText(g_app.CashText) != L""; }));
+}
+
+std::vector<PaymentRecord *> MainWindowTest::RowEntries() const
+{
+    std::vector<PaymentRecord *> entries;
+    int count = ListViewRowCount(List());
+    for (int row = 0; row < count; row++) {
+        LVITEMW lvi = {};
+        lvi.mask = LVIF_PARAM;
+        lvi.iItem = row;
+        SendMessageW(List(), LVM_GETITEMW, 0, (LPARAM)&lvi);
+        entries.push_back((PaymentRecord *)lvi.lParam);
+    }
+    return entries;
+}
