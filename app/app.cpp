@@ -84,8 +84,10 @@ BOOL InitInstance(HINSTANCE instance, int showCommand)
 
     HWND running = FindWindowW(className, g_app.WindowTitle);
     if (running) {
-        // The low bit brings the window's owned pop-ups along.
-        SetForegroundWindow((HWND)((ULONG_PTR)running | 1));
+        // The handheld brings a window's owned pop-ups along when the handle's low bit is
+        // set; here that handle names no window, and the pop-up last active is brought
+        // forward instead (the window itself when it has none).
+        SetForegroundWindow(GetLastActivePopup(running));
         return FALSE;
     }
 

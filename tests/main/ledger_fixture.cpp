@@ -76,6 +76,7 @@ void ClearLedger()
 {
     FreeItemList(&g_app.Items);
     FreePaymentList(&g_app.Payments);
+    FreeArticleList(&g_app.OrphanArticles);
     if (g_app.LinkChoices)
         HeapFree(g_app.Heap, 0, g_app.LinkChoices);
     HINSTANCE instance = g_app.Instance;

@@ -1,0 +1,275 @@
+// The program started as its own process on an object store of the test's: first start,
+// a second instance, and what the shut-down leaves in the configuration database.
+#include "locale/locale.h"
+#include "model/app_state.h"
+#include "res/resource.h"
+#include "storage/ledger_schema.h"
+#include "storage/ledger_session.h"
+#include "tests/main/ledger_fixture.h"
+#include "tests/support/test_support.h"
+#include "ui/main/main_window.h"
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+
+namespace
+{
+
+const WCHAR CLASS_NAME[] = L"NuvaroMemoWM";
+const WCHAR TITLE[] = L"ぬばろMemoWM";
+
+class StartUpTest : public ::testing::Test
+{
+  protected:
+    std::wstring store;
+
+    void SetUp() override
+    {
+        WCHAR temp[MAX_PATH], folder[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        GetTempFileNameW(temp, L"nms", 0, folder);
+        DeleteFileW(folder);
+        CreateDirectoryW(folder, nullptr);
+        store = folder;
+        // The test reads and prepares the same device as the program.
+        SetEnvironmentVariableW(L"NUVARO_OBJECT_STORE", folder);
+        g_app.Heap = GetProcessHeap();
+        ClearLedger();
+    }
+    void TearDown() override
+    {
+        // A test that failed half-way leaves no program running.
+        for (ChildProcess *child : started)
+            if (child->process)
+                WaitChild(child, 0);
+        ClearLedger();
+        DeleteFileW(VolumePath().c_str());
+        RemoveDirectoryW(store.c_str());
+    }
+
+    std::wstring VolumePath() const
+    {
+        return store + L"\\NuvaroMemoWM.vol";
+    }
+    std::vector<ChildProcess *> started;
+    bool Start(ChildProcess *child)
+    {
+        started.push_back(child);
+        return StartChild(PathNextToTest(L"NuvaroMemoWM.exe"), child,
+                          {L"NUVARO_OBJECT_STORE=" + store});
+    }
+    // The running program's main window once its list shows rows entries and the totals.
+    // Its children are looked up afresh: the window is found while it is being created.
+    static HWND WaitForLedgerShown(int rows)
+    {
+        HWND main = WaitForWindow(CLASS_NAME, TITLE);
+        bool shown = main && PumpUntil([&] {
+                         return IsWindowVisible(main) &&
+                                ListViewRowCount(GetDlgItem(main, IDC_ENTRY_LIST)) == rows &&
+                                WindowText(GetDlgItem(main, IDC_CASH)) != L"";
+                     });
+        return shown ? main : nullptr;
+    }
+    static std::wstring Money(LONG amount)
+    {
+        LoadCurrencyFormat();
+        WCHAR text[MONEY_TEXT_CAPACITY];
+        FormatMoney(amount, text);
+        return text;
+    }
+    // Every record of the configuration database: type id to value.
+    static std::map<DWORD, DWORD> StoredConfiguration(int *records)
+    {
+        std::map<DWORD, DWORD> values;
+        *records = 0;
+        CEGUID volume;
+        HANDLE session;
+        if (!OpenLedgerSession(&volume, &session))
+            return values;
+        CEOID oid = 0;
+        HANDLE db = OpenLedgerDatabase(DBSEL_CONFIGURE, session, &volume, &oid);
+        if (db != INVALID_HANDLE_VALUE) {
+            CEPROPID props[] = {PROP_CONFIGURE_TYPE_ID, PROP_CONFIGURE_VALUE};
+            LPBYTE buffer = nullptr;
+            DWORD size = 0;
+            for (;;) {
+                WORD count = 2;
+                if (!CeReadRecordPropsEx(db, CEDB_ALLOWREALLOC, &count, props, &buffer, &size,
+                                         GetProcessHeap()))
+                    break;
+                CEPROPVAL *vals = (CEPROPVAL *)buffer;
+                values[vals[0].val.uiVal] = vals[1].val.ulVal;
+                ++*records;
+            }
+            if (buffer)
+                HeapFree(GetProcessHeap(), 0, buffer);
+            CloseHandle(db);
+        }
+        CloseLedgerSession(&volume, session);
+        return values;
+    }
+    static std::string FileBytes(const std::wstring &path)
+    {
+        std::string bytes;
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return bytes;
+        char chunk[4096];
+        DWORD got;
+        while (ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got)
+            bytes.append(chunk, got);
+        CloseHandle(file);
+        return bytes;
+    }
+};
+
+// Three items with articles, five entries and the configuration given, stored as the
+// program's own operations store them, then released from memory.
+void StoreLedger(DWORD displayFlags, const DWORD listWidths[4], const DWORD itemWidths[2],
+                 const WORD links[4])
+{
+    ASSERT_TRUE(EnsureLedgerVolume());
+    ItemRecord *food = AddItem(1, L"食費");
+    ItemRecord *pay = AddItem(2, L"給料", ITEM_INCOME);
+    ItemRecord *fares = AddItem(3, L"交通費");
+    AddArticle(food, 1, L"昼食");
+    AddArticle(pay, 1, L"月給");
+    AddArticle(fares, 1, L"電車");
+    AddEntry(2026, 12, 20, 1, 1, 1200);
+    AddEntry(2026, 12, 19, 2, 1, 5000);
+    AddEntry(2026, 12, 18, 3, 1, 300, (3 << 16) | 1);
+    AddEntry(2026, 12, 17, 1, 1, 800, 0, L"友人と");
+    AddEntry(2026, 12, 16, 3, 1, 220);
+    g_app.InitMoney = 10000;
+    ASSERT_TRUE(RewriteLedger(DBSEL_INITIAL_MONEY | DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS));
+    g_app.DisplayFlags = displayFlags;
+    memcpy(g_app.ListColumnWidths, listWidths, sizeof(g_app.ListColumnWidths));
+    memcpy(g_app.ItemColumnWidths, itemWidths, sizeof(g_app.ItemColumnWidths));
+    memcpy(g_app.LinkItems, links, sizeof(g_app.LinkItems));
+    DWORD groups = CFG_LIST_COLUMNS | CFG_ITEM_COLUMNS | CFG_LINKS;
+    ASSERT_TRUE(WriteLedgerRecord(DBSEL_CONFIGURE, displayFlags ? groups | CFG_DISPLAY : groups));
+    ClearLedger();
+}
+
+TEST_F(StartUpTest, FirstStartCreatesTheVolumeAndShowsAnEmptyLedger)
+{
+    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(VolumePath().c_str()));
+    ChildProcess child;
+    ASSERT_TRUE(Start(&child));
+    HWND main = WaitForLedgerShown(0);
+    ASSERT_TRUE(main);
+    HWND list = GetDlgItem(main, IDC_ENTRY_LIST);
+    EXPECT_EQ(4, ListViewColumnCount(list)) << "no display record: every column in portrait";
+    EXPECT_EQ(Money(0), WindowText(GetDlgItem(main, IDC_SUBTOTAL)));
+    EXPECT_EQ(Money(0), WindowText(GetDlgItem(main, IDC_CASH)));
+    EXPECT_EQ(L"小計", WindowText(GetDlgItem(main, IDC_SUBTOTAL_LABEL)));
+    EXPECT_EQ(L"現金", WindowText(GetDlgItem(main, IDC_CASH_LABEL)));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, WaitChild(&child));
+
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(VolumePath().c_str()));
+    EXPECT_TRUE(LoadLedger(DBSEL_INITIAL_MONEY | DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS |
+                           DBSEL_CONFIGURE));
+    EXPECT_EQ(0, g_app.InitMoney);
+    EXPECT_EQ(nullptr, g_app.Items.Next);
+    EXPECT_EQ(nullptr, g_app.Payments.Next);
+    int records;
+    std::map<DWORD, DWORD> stored = StoredConfiguration(&records);
+    EXPECT_EQ(11, records);
+    EXPECT_EQ(DISP_DEFAULT, stored[CFGID_DISPLAY]);
+    for (int link = 0; link < 4; link++)
+        EXPECT_EQ(0u, stored[CFGID_LINK + link]);
+}
+
+TEST_F(StartUpTest, SecondInstanceShowsTheFirstAndExitsZeroLeavingTheLedgerUntouched)
+{
+    const DWORD listWidths[4] = {}, itemWidths[2] = {};
+    const WORD links[4] = {};
+    StoreLedger(0, listWidths, itemWidths, links);
+    ChildProcess first;
+    ASSERT_TRUE(Start(&first));
+    HWND main = WaitForLedgerShown(5);
+    ASSERT_TRUE(main);
+    EXPECT_EQ(Money(1200 - 5000 + 800 + 220), WindowText(GetDlgItem(main, IDC_SUBTOTAL)));
+    EXPECT_EQ(Money(10000 - (1200 - 5000 + 800 + 220)), WindowText(GetDlgItem(main, IDC_CASH)));
+
+    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                 nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(other);
+    PumpUntil([&] { return GetForegroundWindow() == other; }, 2000);
+    std::string before = FileBytes(VolumePath());
+    ASSERT_FALSE(before.empty());
+
+    ChildProcess second;
+    ASSERT_TRUE(Start(&second));
+    EXPECT_EQ(0, WaitChild(&second));
+    EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == main; }, 3000));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(first.process, 0)) << "the first still runs";
+    EXPECT_EQ(before, FileBytes(VolumePath()));
+    DestroyWindow(other);
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, WaitChild(&first));
+}
+
+TEST_F(StartUpTest, NormalExitWritesTheElevenConfigurationRecordsFromMemory)
+{
+    const DWORD display = 0x0009000B; // portrait: date, item, amount; landscape: date, amount
+    // The portrait item width is not set: the layout measures it while the program runs.
+    const DWORD listWidths[4] = {(100u << 16) | 40, 101u << 16, (102u << 16) | 42,
+                                 (103u << 16) | 43};
+    const DWORD itemWidths[2] = {(30u << 16) | 20, (90u << 16) | 80};
+    const WORD links[4] = {2, 0, 0, 3};
+    StoreLedger(display, listWidths, itemWidths, links);
+
+    ChildProcess child;
+    ASSERT_TRUE(Start(&child));
+    HWND main = WaitForLedgerShown(5);
+    ASSERT_TRUE(main);
+    HWND list = GetDlgItem(main, IDC_ENTRY_LIST);
+    EXPECT_EQ(3, ListViewColumnCount(list));
+    int measuredItemWidth = ListViewColumnWidth(list, 1);
+    EXPECT_GT(measuredItemWidth, 0);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, WaitChild(&child));
+
+    int records;
+    std::map<DWORD, DWORD> stored = StoredConfiguration(&records);
+    EXPECT_EQ(11, records);
+    std::map<DWORD, DWORD> expected = {
+        {CFGID_DISPLAY, display},
+        {CFGID_LIST_COLUMN + 0, listWidths[0]},
+        {CFGID_LIST_COLUMN + 1, (101u << 16) | (DWORD)measuredItemWidth},
+        {CFGID_LIST_COLUMN + 2, listWidths[2]},
+        {CFGID_LIST_COLUMN + 3, listWidths[3]},
+        {CFGID_ITEM_COLUMN + 0, itemWidths[0]},
+        {CFGID_ITEM_COLUMN + 1, itemWidths[1]},
+        {CFGID_LINK + 0, 2},
+        {CFGID_LINK + 1, 0},
+        {CFGID_LINK + 2, 0},
+        {CFGID_LINK + 3, 3},
+    };
+    EXPECT_EQ(expected, stored);
+}
+
+TEST_F(StartUpTest, WithoutAStoredDisplayRecordEveryColumnIsShown)
+{
+    const DWORD listWidths[4] = {}, itemWidths[2] = {};
+    const WORD links[4] = {};
+    StoreLedger(0, listWidths, itemWidths, links);
+    int records;
+    ASSERT_EQ(0u, StoredConfiguration(&records).count(CFGID_DISPLAY));
+
+    ChildProcess child;
+    ASSERT_TRUE(Start(&child));
+    HWND main = WaitForLedgerShown(5);
+    ASSERT_TRUE(main);
+    EXPECT_EQ(4, ListViewColumnCount(GetDlgItem(main, IDC_ENTRY_LIST)));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, WaitChild(&child));
+    EXPECT_EQ(DISP_DEFAULT, StoredConfiguration(&records)[CFGID_DISPLAY]);
+}
+
+} // namespace
