@@ -45,8 +45,10 @@ void ForceRelayout(HWND hwnd, HWND listView)
     GetWindowRect(hwnd, &rc);
     SetWindowPos(hwnd, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
                  SWP_NOMOVE | SWP_NOZORDER);
-    // Setting a window to the size it has sends no WM_SIZE on this platform; the layout
-    // must run all the same. A window that got one already ignores the repeated size.
+    // Setting a window to the size it has sends no WM_SIZE on this platform, nor redraws it;
+    // the layout must run all the same, and the children it moved be painted where they are
+    // now. A window that got its WM_SIZE already ignores the repeated size.
     GetClientRect(hwnd, &rc);
     SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
