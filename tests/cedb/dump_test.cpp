@@ -1,0 +1,87 @@
+// The volume listing tool, run as users run it.
+#include "tests/cedb/volume_fixture.h"
+#include "tests/support/test_support.h"
+
+class Dump : public VolumeTest
+{
+  protected:
+    // Runs cedbdump with the arguments; its output in UTF-8 goes to *output.
+    long Run(const std::wstring &arguments, std::string *output)
+    {
+        std::wstring outPath = root_ + L"\\dump.txt";
+        SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+        HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                 CREATE_ALWAYS, 0, nullptr);
+        std::wstring exe = PathNextToTest(L"cedbdump.exe");
+        std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
+        STARTUPINFOW si = {};
+        si.cb = sizeof(si);
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdOutput = si.hStdError = out;
+        PROCESS_INFORMATION pi = {};
+        if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                            nullptr, &si, &pi))
+            return -1;
+        CloseHandle(out);
+        WaitForSingleObject(pi.hProcess, 20000);
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+        HANDLE in = CreateFileW(outPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+        output->resize(GetFileSize(in, nullptr));
+        DWORD got = 0;
+        ReadFile(in, &(*output)[0], (DWORD)output->size(), &got, nullptr);
+        CloseHandle(in);
+        return (long)code;
+    }
+};
+
+TEST_F(Dump, ListsDatabasesAndRecordsInSortOrder)
+{
+    {
+        CEGUID guid = {};
+        ASSERT_TRUE(CeMountDBVolEx(&guid, TEST_VOLUME, nullptr, OPEN_ALWAYS));
+        ASSERT_NE(0u, CreateTestDatabase(&guid, L"Numbers", PROP_NUMBER, CEDB_SORT_DESCENDING));
+        ASSERT_TRUE(CeUnmountDBVol(&guid));
+        OpenVolume volume;
+        ASSERT_TRUE(volume.Open(L"Numbers", PROP_NUMBER, CEDB_SORT_DESCENDING));
+        AddNumberedRecord(volume.db, 1, L"一");
+        AddNumberedRecord(volume.db, 300, L"three hundred");
+    }
+    std::string output;
+    ASSERT_EQ(0, Run(TEST_VOLUME, &output));
+    EXPECT_NE(std::string::npos,
+              output.find("database \"Numbers\": object id 1, type 0, 2 records, sorted by "
+                          "Number descending"))
+        << output;
+    size_t high = output.find("Number=300 (0x12C) 0x0002001F=\"three hundred\"");
+    size_t low = output.find("Number=1 0x0002001F=\"\xE4\xB8\x80\"");
+    EXPECT_NE(std::string::npos, high) << output;
+    EXPECT_NE(std::string::npos, low) << output;
+    EXPECT_LT(high, low);
+    // A torn tail is shown, and the file is left alone.
+    HANDLE file = CreateFileW(HostPath(TEST_VOLUME).c_str(), GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    SetFilePointer(file, 0, nullptr, FILE_END);
+    DWORD written;
+    WriteFile(file, "torn", 4, &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(0, Run(L"--summary " + HostPath(TEST_VOLUME), &output));
+    EXPECT_NE(std::string::npos, output.find("torn or damaged tail of 4 bytes")) << output;
+    EXPECT_EQ(std::string::npos, output.find("record ")) << output;
+}
+
+TEST_F(Dump, TellsWhatIsNotAVolume)
+{
+    std::string output;
+    EXPECT_EQ(1, Run(L"", &output));
+    EXPECT_EQ(2, Run(L"\\missing.vol", &output));
+    HANDLE file = CreateFileW(HostPath(L"\\text.vol").c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, 0, nullptr);
+    DWORD written;
+    WriteFile(file, "just some text", 14, &written, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(3, Run(L"\\text.vol", &output));
+}
