@@ -101,11 +101,13 @@ static LRESULT CALLBACK ShellWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
             MakeFullScreen(hwnd, w, TRUE);
         return result;
     case WM_WINDOWPOSCHANGED:
-        // Wine drops what a window showed when it is resized without repainting (as the
-        // program lifts its window above the menu bar), so have it drawn again.
+        // Wine drops what a window and its children showed when it is resized without
+        // repainting (as the program lifts its window above the menu bar), so once the
+        // window has laid itself out for the new size, have everything drawn again.
+        result = DefSubclassProc(hwnd, msg, wParam, lParam);
         if (!(((WINDOWPOS *)lParam)->flags & SWP_NOSIZE))
-            InvalidateRect(hwnd, nullptr, TRUE);
-        break;
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        return result;
     case WM_SETTEXT:
         result = DefSubclassProc(hwnd, msg, wParam, lParam);
         NavigationWindowChanged(hwnd);

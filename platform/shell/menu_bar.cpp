@@ -252,6 +252,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO *pmbi)
     }
 
     WNDCLASSW wc = {};
+    wc.style = CS_HREDRAW | CS_VREDRAW; // the soft keys move when the screen turns
     wc.lpfnWndProc = MenuBarProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);

@@ -131,6 +131,7 @@ void CreateNavigationBar(void)
     if (g_navigationBar)
         return;
     WNDCLASSW wc = {};
+    wc.style = CS_HREDRAW | CS_VREDRAW; // the button moves when the screen turns
     wc.lpfnWndProc = NavigationBarProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
