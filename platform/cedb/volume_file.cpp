@@ -147,7 +147,9 @@ static int ApplyRecordEntry(Reader *in, VolumeImage *image, Database **lastDb)
     if (!db)
         return 0;
     *lastDb = db;
-    Record *record = FindRecord(db, oid);
+    // Ids grow with creation: an id above the database's last one is a new record.
+    bool known = !db->records.empty() && oid <= db->records.rbegin()->first;
+    Record *record = known ? FindRecord(db, oid) : nullptr;
     if (record) {
         ReplaceRecordData(image, db, record, data, size, false);
     } else {
