@@ -57,7 +57,12 @@ EngineHandle *NewEngineHandle(Mount *mount, HandleKind kind);
 // The handle's state, or null (ERROR_INVALID_HANDLE set) when it is not a live handle of
 // that kind.
 EngineHandle *FindEngineHandle(HANDLE handle, HandleKind kind);
+// The handle was closed: the engine no longer knows it. Its state goes at the unmount.
+void ForgetEngineHandle(HANDLE handle);
+// Every handle of the mount ends.
 void ReleaseMountHandles(Mount *mount);
+// Routes the program's CloseHandle calls through ForgetEngineHandle (once per process).
+void HookCloseHandle();
 
 // Record after the given one in the handle's order.
 Record *NextInOrder(EngineHandle *h, Record *record);

@@ -14,35 +14,42 @@ EngineLock::~EngineLock()
     ReleaseSRWLockExclusive(&g_lock);
 }
 
+// The table of live handles has a lock of its own: CloseHandle reaches it from any thread,
+// also from inside the engine's own calls.
+static SRWLOCK g_tableLock = SRWLOCK_INIT;
+
+struct TableLock {
+    TableLock()
+    {
+        AcquireSRWLockExclusive(&g_tableLock);
+    }
+    ~TableLock()
+    {
+        ReleaseSRWLockExclusive(&g_tableLock);
+    }
+};
+
 EngineHandle *NewEngineHandle(Mount *mount, HandleKind kind)
 {
+    HookCloseHandle();
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!event)
         return nullptr;
-    // The kernel hands out a value again only once its holder closed it: a state still
-    // filed under it belongs to a handle that is gone.
-    auto stale = g_handles.find(event);
-    if (stale != g_handles.end()) {
-        std::vector<EngineHandle *> &list = stale->second->mount->handles;
-        for (size_t i = 0; i < list.size(); i++)
-            if (list[i] == stale->second) {
-                list.erase(list.begin() + i);
-                break;
-            }
-        delete stale->second;
-        g_handles.erase(stale);
-    }
     EngineHandle *h = new EngineHandle();
     h->handle = event;
     h->kind = kind;
     h->mount = mount;
     mount->handles.push_back(h);
+    // A value still in the table was closed past the hook: the kernel hands a value out
+    // again only once it is closed.
+    TableLock lock;
     g_handles[event] = h;
     return h;
 }
 
 EngineHandle *FindEngineHandle(HANDLE handle, HandleKind kind)
 {
+    TableLock lock;
     auto found = g_handles.find(handle);
     if (found == g_handles.end() || found->second->kind != kind) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -51,10 +58,19 @@ EngineHandle *FindEngineHandle(HANDLE handle, HandleKind kind)
     return found->second;
 }
 
+void ForgetEngineHandle(HANDLE handle)
+{
+    TableLock lock;
+    g_handles.erase(handle);
+}
+
 void ReleaseMountHandles(Mount *mount)
 {
+    TableLock lock;
     for (EngineHandle *h : mount->handles) {
-        g_handles.erase(h->handle);
+        auto found = g_handles.find(h->handle);
+        if (found != g_handles.end() && found->second == h)
+            g_handles.erase(found);
         delete h;
     }
     mount->handles.clear();

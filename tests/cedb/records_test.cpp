@@ -598,3 +598,24 @@ TEST_F(Records, BadArgumentsFailWithAnErrorCode)
     EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
     EXPECT_EQ(INVALID_HANDLE_VALUE, OpenTestDatabase(session, &zero, L"Numbers"));
 }
+
+TEST_F(Records, AClosedHandleFailsAtOnce)
+{
+    MakeDatabase();
+    OpenVolume volume;
+    ASSERT_TRUE(volume.Open(L"Numbers", PROP_NUMBER));
+    HANDLE second = OpenTestDatabase(volume.session, &volume.guid, L"Numbers", PROP_NUMBER);
+    ASSERT_NE(INVALID_HANDLE_VALUE, second);
+    EXPECT_TRUE(CloseHandle(second));
+    CEPROPVAL value = NumberValue(1);
+    SetLastError(0);
+    EXPECT_EQ(0u, CeWriteRecordProps(second, 0, 1, &value));
+    EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
+    // Databases opened in a session outlive it.
+    EXPECT_TRUE(CloseHandle(volume.session));
+    HANDLE session = volume.session;
+    volume.session = INVALID_HANDLE_VALUE;
+    EXPECT_EQ(INVALID_HANDLE_VALUE, OpenTestDatabase(session, &volume.guid, L"Numbers"));
+    EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
+    EXPECT_NE(0u, CeWriteRecordProps(volume.db, 0, 1, &value));
+}
