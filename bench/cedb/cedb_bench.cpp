@@ -34,8 +34,10 @@ struct Open {
 static bool OpenPayments(WCHAR *volume, Open *open)
 {
     open->guid = {};
-    if (!CeMountDBVolEx(&open->guid, volume, nullptr, OPEN_ALWAYS))
+    if (!CeMountDBVolEx(&open->guid, volume, nullptr, OPEN_ALWAYS)) {
+        printf("mount failed: error %lu\n", GetLastError());
         return false;
+    }
     open->session = CeCreateSession(&open->guid);
     SORTORDERSPECEX sort = {};
     sort.wVersion = SORTORDERSPECEX_VERSION;
@@ -52,7 +54,10 @@ static bool Close(Open *open)
 {
     CloseHandle(open->db);
     CloseHandle(open->session);
-    return CeUnmountDBVol(&open->guid) != 0;
+    if (CeUnmountDBVol(&open->guid))
+        return true;
+    printf("unmount failed: error %lu\n", GetLastError());
+    return false;
 }
 
 static void CreatePayments(WCHAR *volume)

@@ -326,7 +326,7 @@ CEOID CeReadRecordPropsEx(HANDLE hDbase, DWORD dwFlags, LPWORD lpcPropID, CEPROP
 // those marked CEDB_PROPDELETE); new properties follow the kept ones.
 static BYTE *MergeProps(const Record *old, const CEPROPVAL *values, WORD count, DWORD *size)
 {
-    DWORD total = 0;
+    DWORD total = 0, props = 0;
     StoredProp prop;
     DWORD offset = 0;
     int malformed;
@@ -338,12 +338,16 @@ static BYTE *MergeProps(const Record *old, const CEPROPVAL *values, WORD count, 
     };
     if (old)
         while (NextStoredProp(old->data, old->size, &offset, &prop, &malformed))
-            if (!written(prop.propid))
+            if (!written(prop.propid)) {
                 total += 4 + prop.size;
+                props++;
+            }
     for (WORD i = 0; i < count; i++)
-        if (!(values[i].wFlags & CEDB_PROPDELETE))
+        if (!(values[i].wFlags & CEDB_PROPDELETE)) {
             total += 4 + StoredValueSize(&values[i]);
-    if (total > MAX_RECORD_BYTES) {
+            props++;
+        }
+    if (total > MAX_RECORD_BYTES || props > MAX_RECORD_PROPS) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }

@@ -162,12 +162,12 @@ int IsWellFormedRecord(const BYTE *data, DWORD size)
 {
     if (size % 4 || size > MAX_RECORD_BYTES)
         return 0;
-    DWORD offset = 0;
+    DWORD offset = 0, count = 0;
     StoredProp prop;
     int malformed;
     while (NextStoredProp(data, size, &offset, &prop, &malformed))
-        ;
-    return !malformed;
+        count++;
+    return !malformed && count <= MAX_RECORD_PROPS;
 }
 
 DWORD ReadExtraSize(const StoredProp *prop)

@@ -11,6 +11,8 @@
 #define NULL_TEXT_LENGTH 0xFFFFFFFFu
 // Larger records are refused; it bounds what a damaged length can make a reader allocate.
 #define MAX_RECORD_BYTES (1u << 20)
+// Reads count properties in a WORD.
+#define MAX_RECORD_PROPS 0xFFFFu
 
 struct StoredProp {
     CEPROPID propid;

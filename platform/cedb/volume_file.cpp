@@ -210,13 +210,25 @@ static ULONGLONG GoodFrameAt(const std::vector<BYTE> &bytes, ULONGLONG offset)
     return FRAME_HEADER_SIZE + payload + FRAME_TRAILER_SIZE;
 }
 
-// A bad frame is a torn or damaged tail only when no good frame follows it anywhere.
+// A bad frame is a torn or damaged tail only when no good frame follows it anywhere. The
+// search checksums at most a bounded amount: a file that needs more is taken for damaged.
 static int GoodFrameFollows(const std::vector<BYTE> &bytes, ULONGLONG offset)
 {
+    ULONGLONG budget = 4 * (ULONGLONG)bytes.size() + (64u << 20);
     for (ULONGLONG at = offset + 4; at + FRAME_HEADER_SIZE + FRAME_TRAILER_SIZE <= bytes.size();
-         at += 4)
-        if (Word(bytes.data() + at) == FRAME_MAGIC && GoodFrameAt(bytes, at))
+         at += 4) {
+        if (Word(bytes.data() + at) != FRAME_MAGIC)
+            continue;
+        // Only a length that fits in the file costs a checksum.
+        ULONGLONG claimed = Word(bytes.data() + at + 4);
+        if (claimed <= bytes.size() - at) {
+            if (claimed > budget)
+                return 1;
+            budget -= claimed;
+        }
+        if (GoodFrameAt(bytes, at))
             return 1;
+    }
     return 0;
 }
 

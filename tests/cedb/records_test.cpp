@@ -48,6 +48,12 @@ TEST_F(Records, MountRefusesWhatIsNotAVolume)
     CloseHandle(file);
     EXPECT_FALSE(CeMountDBVolEx(&guid, (LPWSTR)L"\\text.vol", nullptr, OPEN_ALWAYS));
     EXPECT_EQ((DWORD)ERROR_FILE_CORRUPT, GetLastError());
+    // A volume file another program holds without sharing.
+    HANDLE held = CreateFileW(HostPath(L"\\held.vol").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, CREATE_ALWAYS, 0, nullptr);
+    EXPECT_FALSE(CeMountDBVolEx(&guid, (LPWSTR)L"\\held.vol", nullptr, OPEN_ALWAYS));
+    EXPECT_EQ((DWORD)ERROR_SHARING_VIOLATION, GetLastError());
+    CloseHandle(held);
     // The file is left as it was.
     WIN32_FILE_ATTRIBUTE_DATA data;
     ASSERT_TRUE(
