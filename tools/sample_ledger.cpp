@@ -1,0 +1,109 @@
+// Writes a small household ledger into the emulated device's object store, for trying the
+// program and for its screenshots: four items, a card as link target, nine entries of
+// December 2026, an initial amount of cash and list column widths. A ledger that holds items or
+// entries already is left alone.
+//   sample-ledger        (the object store is NUVARO_OBJECT_STORE, or the default one)
+// Exit code 0 on success, 1 on failure.
+#include "model/app_state.h"
+#include "model/ledger_lists.h"
+#include "storage/storage.h"
+#include <stdio.h>
+#include <wchar.h>
+
+static WCHAR *Text(const WCHAR *text)
+{
+    size_t size = (wcslen(text) + 1) * sizeof(WCHAR);
+    WCHAR *copy = (WCHAR *)HeapAlloc(g_app.Heap, 0, size);
+    memcpy(copy, text, size);
+    return copy;
+}
+
+static ItemRecord *AddItem(WORD index, const WCHAR *name, DWORD flag)
+{
+    ItemRecord *item = (ItemRecord *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, sizeof(*item));
+    ItemRecord *last = &g_app.Items;
+    while (last->Next)
+        last = last->Next;
+    item->ItemIndex = index;
+    item->Name = Text(name);
+    item->Flag = flag;
+    item->Prev = last;
+    last->Next = item;
+    return item;
+}
+
+static void AddArticles(ItemRecord *item, const WCHAR *const *names, DWORD flag)
+{
+    ArticleRecord *last = &item->Articles;
+    for (WORD index = 1; *names; index++, names++) {
+        ArticleRecord *article =
+            (ArticleRecord *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, sizeof(*article));
+        article->ItemIndex = item->ItemIndex;
+        article->ArticleIndex = index;
+        article->Flag = flag;
+        article->Name = Text(*names);
+        article->Prev = last;
+        last = last->Next = article;
+    }
+}
+
+struct SampleEntry {
+    WORD day, item, article;
+    float money;
+    DWORD link;
+};
+
+int wmain()
+{
+    g_app.Heap = GetProcessHeap();
+    if (!EnsureLedgerVolume() || !LoadLedger(DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS))
+        return 1;
+    if (g_app.Items.Next || g_app.Payments.Next) {
+        puts("sample-ledger: the ledger holds items or entries already; left alone");
+        return 0;
+    }
+    static const WCHAR *const food[] = {L"昼食", L"夕食", L"食料品", nullptr};
+    static const WCHAR *const fares[] = {L"電車", L"バス", nullptr};
+    static const WCHAR *const goods[] = {L"洗剤", L"文具", nullptr};
+    static const WCHAR *const income[] = {L"給与", nullptr};
+    static const WCHAR *const card[] = {L"カード払い", nullptr};
+    AddArticles(AddItem(1, L"食費", 0), food, 0);
+    AddArticles(AddItem(2, L"交通費", 0), fares, 0);
+    AddArticles(AddItem(3, L"日用品", 0), goods, 0);
+    AddArticles(AddItem(4, L"収入", ITEM_INCOME), income, 0);
+    AddArticles(AddItem(5, L"カード", 0), card, ARTICLE_LINK_TARGET);
+
+    // Newest first, as the list is held.
+    static const SampleEntry entries[] = {
+        {20, 1, 2, 1850, 0}, {19, 3, 1, 398, 0},    {18, 1, 3, 2460, (5 << 16) | 1},
+        {17, 2, 1, 420, 0},  {15, 4, 1, 180000, 0}, {12, 1, 1, 780, 0},
+        {10, 2, 2, 230, 0},  {7, 3, 2, 650, 0},     {3, 1, 3, 3120, 0},
+    };
+    PaymentRecord *last = &g_app.Payments;
+    for (const SampleEntry &e : entries) {
+        PaymentRecord *entry =
+            (PaymentRecord *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, sizeof(*entry));
+        SYSTEMTIME st = {2026, 12, 0, e.day, 0, 0, 0, 0};
+        SystemTimeToFileTime(&st, &entry->Date);
+        entry->ItemIndex = e.item;
+        entry->ArticleIndex = e.article;
+        entry->Money = e.money;
+        entry->Link = e.link;
+        entry->Prev = last;
+        last = last->Next = entry;
+    }
+    g_app.InitMoney = 50000;
+    g_app.LinkItems[0] = 5;
+    // Widths as a user leaves them, wide enough for the dates with their year: portrait
+    // in the low halves, landscape in the high halves.
+    static const WORD portrait[4] = {72, 46, 44, 62}, landscape[4] = {80, 70, 86, 68};
+    for (int kind = 0; kind < 4; kind++)
+        g_app.ListColumnWidths[kind] = (DWORD)landscape[kind] << 16 | portrait[kind];
+    BOOL stored =
+        RewriteLedger(DBSEL_INITIAL_MONEY | DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS) &&
+        WriteLedgerRecord(DBSEL_CONFIGURE, CFG_LIST_COLUMNS | CFG_LINKS);
+    FreeItemList(&g_app.Items);
+    FreePaymentList(&g_app.Payments);
+    puts(stored ? "sample-ledger: written" : "sample-ledger: the volume could not be written");
+    return stored ? 0 : 1;
+}
