@@ -3,12 +3,15 @@
 // navigation bar. Wine ignores style and size changes made in the creation hook, so the
 // window is subclassed there and changed once its own WM_CREATE / WM_INITDIALOG has run.
 #include "platform/shell/shell_internal.h"
-#include <commctrl.h>
 
-#define SUBCLASS_ID 0x5348
-#define SHELL_WINDOW_PROPERTY L"NuvaroShellWindow"
+// A window's own procedure is replaced rather than subclassed through comctl32: Wine's
+// subclass dispatcher reads a window property, a server round trip, for every message, and
+// a list view sends its parent a notification per row. The records are found in a table.
+#define MAX_SHELL_WINDOWS 64
 
 struct ShellWindow {
+    HWND hwnd;
+    WNDPROC previous;
     BOOL dialog;
     BOOL fullScreen;
     BOOL initDialogCalled;
@@ -17,27 +20,50 @@ struct ShellWindow {
 
 static HHOOK g_cbtHook;
 static UINT g_fitMessage; // posted to a dialog that called SHInitDialog before it was hooked
+static ShellWindow *g_windows[MAX_SHELL_WINDOWS];
 
-static LRESULT CALLBACK ShellWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                                        UINT_PTR id, DWORD_PTR refData);
+static LRESULT CALLBACK ShellWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 static ShellWindow *ShellWindowOf(HWND hwnd)
 {
-    return hwnd ? (ShellWindow *)GetPropW(hwnd, SHELL_WINDOW_PROPERTY) : nullptr;
+    for (ShellWindow *w : g_windows)
+        if (w && w->hwnd == hwnd && hwnd)
+            return w;
+    return nullptr;
 }
 
 static ShellWindow *Subclass(HWND hwnd, BOOL dialog)
 {
+    ShellWindow **slot = nullptr;
+    for (ShellWindow *&w : g_windows)
+        if (!w) {
+            slot = &w;
+            break;
+        }
+    if (!slot)
+        return nullptr;
     ShellWindow *w = (ShellWindow *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(*w));
     if (!w)
         return nullptr;
+    w->hwnd = hwnd;
     w->dialog = dialog;
-    if (!SetWindowSubclass(hwnd, ShellWindowProc, SUBCLASS_ID, (DWORD_PTR)w)) {
+    w->previous = (WNDPROC)SetWindowLongPtrW(hwnd, GWLP_WNDPROC, (LONG_PTR)ShellWindowProc);
+    if (!w->previous) {
         HeapFree(GetProcessHeap(), 0, w);
         return nullptr;
     }
-    SetPropW(hwnd, SHELL_WINDOW_PROPERTY, w);
+    *slot = w;
     return w;
+}
+
+static void Unsubclass(ShellWindow *w)
+{
+    if ((WNDPROC)GetWindowLongPtrW(w->hwnd, GWLP_WNDPROC) == ShellWindowProc)
+        SetWindowLongPtrW(w->hwnd, GWLP_WNDPROC, (LONG_PTR)w->previous);
+    for (ShellWindow *&slot : g_windows)
+        if (slot == w)
+            slot = nullptr;
+    HeapFree(GetProcessHeap(), 0, w);
 }
 
 // Below the navigation bar to the screen's bottom, or to the top of the window's menu bar.
@@ -84,19 +110,21 @@ static void FitToScreen(HWND hwnd, int screenWidth, int screenHeight)
         MoveTo(hwnd, want, 0);
 }
 
-static LRESULT CALLBACK ShellWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                        DWORD_PTR refData)
+static LRESULT CALLBACK ShellWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    ShellWindow *w = (ShellWindow *)refData;
+    ShellWindow *w = ShellWindowOf(hwnd);
+    if (!w)
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    WNDPROC previous = w->previous;
     LRESULT result;
     switch (msg) {
     case WM_CREATE:
-        result = DefSubclassProc(hwnd, msg, wParam, lParam);
+        result = CallWindowProcW(previous, hwnd, msg, wParam, lParam);
         if (result != -1 && !w->dialog)
             MakeFullScreen(hwnd, w, FALSE);
         return result;
     case WM_INITDIALOG:
-        result = DefSubclassProc(hwnd, msg, wParam, lParam);
+        result = CallWindowProcW(previous, hwnd, msg, wParam, lParam);
         if (w->initDialogCalled)
             MakeFullScreen(hwnd, w, TRUE);
         return result;
@@ -109,21 +137,19 @@ static LRESULT CALLBACK ShellWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
             RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         return result;
     case WM_SETTEXT:
-        result = DefSubclassProc(hwnd, msg, wParam, lParam);
+        result = CallWindowProcW(previous, hwnd, msg, wParam, lParam);
         NavigationWindowChanged(hwnd);
         return result;
     case WM_NCDESTROY:
         NavigationWindowGone(hwnd);
-        RemoveWindowSubclass(hwnd, ShellWindowProc, SUBCLASS_ID);
-        RemovePropW(hwnd, SHELL_WINDOW_PROPERTY);
-        HeapFree(GetProcessHeap(), 0, w);
-        return DefSubclassProc(hwnd, msg, wParam, lParam);
+        Unsubclass(w);
+        return CallWindowProcW(previous, hwnd, msg, wParam, lParam);
     }
     if (msg == g_fitMessage && g_fitMessage) {
         MakeFullScreen(hwnd, w, TRUE);
         return 0;
     }
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
+    return CallWindowProcW(previous, hwnd, msg, wParam, lParam);
 }
 
 static BOOL IsDialogWindow(HWND hwnd)
