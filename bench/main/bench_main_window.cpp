@@ -216,12 +216,17 @@ int main()
     g_app.Heap = GetProcessHeap();
 
     printf("start-up to the first complete refill (program started as a process):\n");
+    double empty = 0;
     for (int entries : {0, 1000, 10000, 100000}) {
         std::wstring store = MakeObjectStore(entries);
         std::vector<double> runs;
         for (int run = 0; run < 3; run++)
             runs.push_back(TimeStartUp(entries));
-        printf("  %6d entries: %7.1f ms\n", entries, Median(runs));
+        double median = Median(runs);
+        if (!entries)
+            empty = median;
+        printf("  %6d entries: %7.1f ms (%6.1f ms over the empty ledger)\n", entries, median,
+               median - empty);
         fflush(stdout);
         RemoveObjectStore(store);
     }
