@@ -132,7 +132,7 @@ static LRESULT CALLBACK ShellWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         // Wine drops what a window and its children showed when it is resized without
         // repainting (as the program lifts its window above the menu bar), so once the
         // window has laid itself out for the new size, have everything drawn again.
-        result = DefSubclassProc(hwnd, msg, wParam, lParam);
+        result = CallWindowProcW(previous, hwnd, msg, wParam, lParam);
         if (!(((WINDOWPOS *)lParam)->flags & SWP_NOSIZE))
             RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         return result;
