@@ -48,6 +48,33 @@ TEST_F(Lifetime, RewritesReclaimTheSpaceOfWhatTheyReplace)
     EXPECT_EQ(40u, records.back().number);
 }
 
+TEST_F(Lifetime, AReaderWithoutDeleteSharingKeepsTheFileGrowingInstead)
+{
+    HANDLE reader =
+        CreateFileW(HostPath(TEST_VOLUME).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+    for (ULONG round = 1; round <= 3; round++) {
+        OpenVolume volume;
+        ASSERT_TRUE(volume.Open(L"Numbers", PROP_NUMBER));
+        while (CEOID oid = CeSeekDatabaseEx(volume.db, CEDB_SEEK_BEGINNING, 0, 0, nullptr))
+            ASSERT_TRUE(CeDeleteRecord(volume.db, oid));
+        for (ULONG i = 0; i < 5000; i++)
+            AddNumberedRecord(volume.db, round, L"a record that is rewritten");
+        ASSERT_TRUE(volume.Close());
+    }
+    // Three rewrites of some 400 KB each, none compacted away.
+    EXPECT_GT(FileSize(TEST_VOLUME), 1100000u);
+    CloseHandle(reader);
+    ReadFromFileNextTime();
+    OpenVolume volume;
+    ASSERT_TRUE(volume.Open(L"Numbers", PROP_NUMBER));
+    std::vector<ReadRecord> records = ReadRest(volume.db);
+    ASSERT_EQ(5000u, records.size());
+    EXPECT_EQ(3u, records.front().number);
+    EXPECT_EQ(0u, FileSize(L"\\test.vol.new"));
+}
+
 static size_t PrivateBytes()
 {
     PROCESS_MEMORY_COUNTERS_EX counters = {};
