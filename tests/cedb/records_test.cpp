@@ -625,3 +625,31 @@ TEST_F(Records, AClosedHandleFailsAtOnce)
     EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
     EXPECT_NE(0u, CeWriteRecordProps(volume.db, 0, 1, &value));
 }
+
+TEST_F(Records, AVolumeMountedTwiceCommitsAtTheLastUnmount)
+{
+    MakeDatabase();
+    CEGUID outer = {}, inner = {}, again = {};
+    ASSERT_TRUE(CeMountDBVolEx(&outer, TEST_VOLUME, nullptr, OPEN_EXISTING));
+    ASSERT_TRUE(CeMountDBVolEx(&inner, TEST_VOLUME, nullptr, OPEN_ALWAYS));
+    EXPECT_EQ(0, memcmp(&outer, &inner, sizeof(CEGUID)));
+    EXPECT_FALSE(CeMountDBVolEx(&again, TEST_VOLUME, nullptr, CREATE_NEW));
+    EXPECT_EQ((DWORD)ERROR_FILE_EXISTS, GetLastError());
+    HANDLE session = CeCreateSession(&inner);
+    HANDLE db = OpenTestDatabase(session, &inner, L"Numbers", PROP_NUMBER);
+    ASSERT_NE(0u, AddNumberedRecord(db, 5, L"five"));
+    CloseHandle(db);
+    CloseHandle(session);
+    WIN32_FILE_ATTRIBUTE_DATA before, between;
+    GetFileAttributesExW(HostPath(TEST_VOLUME).c_str(), GetFileExInfoStandard, &before);
+    ASSERT_TRUE(CeUnmountDBVol(&inner));
+    // Still mounted: nothing is written yet.
+    GetFileAttributesExW(HostPath(TEST_VOLUME).c_str(), GetFileExInfoStandard, &between);
+    EXPECT_EQ(before.nFileSizeLow, between.nFileSizeLow);
+    ASSERT_TRUE(CeUnmountDBVol(&outer));
+    EXPECT_FALSE(CeUnmountDBVol(&outer));
+    ReadFromFileNextTime();
+    OpenVolume volume;
+    ASSERT_TRUE(volume.Open(L"Numbers", PROP_NUMBER));
+    EXPECT_EQ((std::vector<ULONG>{5}), NumbersOf(ReadRest(volume.db)));
+}
