@@ -64,6 +64,7 @@ static void DestroyMainChildren(void)
 {
     if (g_app.MenuBar)
         DestroyWindow(g_app.MenuBar);
+    g_app.MenuBar = nullptr;
     HWND *children[] = {&g_app.EntryList, &g_app.SubtotalText, &g_app.SubtotalLabel,
                         &g_app.CashText, &g_app.CashLabel};
     for (HWND *child : children) {
