@@ -1,6 +1,7 @@
 // Databases of a mounted volume and their records.
 #include "platform/cedb/engine.h"
 #include "platform/cedb/record_props.h"
+#include <algorithm>
 #include <string.h>
 #include <wchar.h>
 
@@ -323,27 +324,35 @@ CEOID CeReadRecordPropsEx(HANDLE hDbase, DWORD dwFlags, LPWORD lpcPropID, CEPROP
 }
 
 // The record's stored properties with the written ones put in (replacing, or removing
-// those marked CEDB_PROPDELETE); new properties follow the kept ones.
+// those marked CEDB_PROPDELETE); new properties follow the kept ones. A property given
+// twice takes its last value.
 static BYTE *MergeProps(const Record *old, const CEPROPVAL *values, WORD count, DWORD *size)
 {
+    // Written ids in order, each with the place of its last value; up to 65535 of them.
+    std::vector<std::pair<CEPROPID, WORD>> written(count);
+    for (WORD i = 0; i < count; i++)
+        written[i] = {values[i].propid, i};
+    std::sort(written.begin(), written.end());
+    std::vector<bool> taken(count, false);
+    for (size_t i = 0; i < written.size(); i++)
+        if (i + 1 == written.size() || written[i + 1].first != written[i].first)
+            taken[written[i].second] = !(values[written[i].second].wFlags & CEDB_PROPDELETE);
+    auto isWritten = [&](CEPROPID propid) {
+        auto at = std::lower_bound(written.begin(), written.end(), std::make_pair(propid, (WORD)0));
+        return at != written.end() && at->first == propid;
+    };
     DWORD total = 0, props = 0;
     StoredProp prop;
     DWORD offset = 0;
     int malformed;
-    auto written = [&](CEPROPID propid) {
-        for (WORD i = 0; i < count; i++)
-            if (values[i].propid == propid)
-                return true;
-        return false;
-    };
     if (old)
         while (NextStoredProp(old->data, old->size, &offset, &prop, &malformed))
-            if (!written(prop.propid)) {
+            if (!isWritten(prop.propid)) {
                 total += 4 + prop.size;
                 props++;
             }
     for (WORD i = 0; i < count; i++)
-        if (!(values[i].wFlags & CEDB_PROPDELETE)) {
+        if (taken[i]) {
             total += 4 + StoredValueSize(&values[i]);
             props++;
         }
@@ -360,19 +369,14 @@ static BYTE *MergeProps(const Record *old, const CEPROPVAL *values, WORD count, 
     offset = 0;
     if (old)
         while (NextStoredProp(old->data, old->size, &offset, &prop, &malformed))
-            if (!written(prop.propid)) {
+            if (!isWritten(prop.propid)) {
                 memcpy(out, &prop.propid, 4);
                 memcpy(out + 4, prop.value, prop.size);
                 out += 4 + prop.size;
             }
-    // A property given twice takes its last value.
-    for (WORD i = 0; i < count; i++) {
-        bool later = false;
-        for (WORD j = i + 1; j < count; j++)
-            later = later || values[j].propid == values[i].propid;
-        if (!later && !(values[i].wFlags & CEDB_PROPDELETE))
+    for (WORD i = 0; i < count; i++)
+        if (taken[i])
             out = StoreProp(out, &values[i]);
-    }
     *size = (DWORD)(out - data);
     return data;
 }

@@ -653,3 +653,21 @@ TEST_F(Records, AVolumeMountedTwiceCommitsAtTheLastUnmount)
     ASSERT_TRUE(volume.Open(L"Numbers", PROP_NUMBER));
     EXPECT_EQ((std::vector<ULONG>{5}), NumbersOf(ReadRest(volume.db)));
 }
+
+TEST_F(Records, APropertyGivenTwiceTakesItsLastValue)
+{
+    MakeDatabase();
+    OpenVolume volume;
+    ASSERT_TRUE(volume.Open(L"Numbers", PROP_NUMBER));
+    CEPROPVAL values[3] = {NumberValue(1), TextValue(L"first"), NumberValue(2)};
+    CEOID oid = CeWriteRecordProps(volume.db, 0, 3, values);
+    ASSERT_NE(0u, oid);
+    // Many values at once, all of one property: the last one stays.
+    std::vector<CEPROPVAL> many(60000, NumberValue(7));
+    many.back() = NumberValue(9);
+    ASSERT_EQ(oid, CeWriteRecordProps(volume.db, oid, (WORD)many.size(), many.data()));
+    std::vector<ReadRecord> records = ReadRest(volume.db);
+    ASSERT_EQ(1u, records.size());
+    EXPECT_EQ(9u, records[0].number);
+    EXPECT_EQ(L"first", records[0].text);
+}
