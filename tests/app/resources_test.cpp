@@ -36,22 +36,13 @@ TEST(Resources, StringsOfTheMainWindow)
 
 TEST(Resources, SoftKeyBarNamesTheMenuAndItsTwoButtons)
 {
-    std::vector<WORD> expected = {160,
-                                  2, // menu, buttons
-                                  0xFFFE,
-                                  IDM_NEW,
-                                  4,
-                                  16,
-                                  IDS_NEW,
-                                  0,
-                                  0xFFFF, // left
-                                  0xFFFE,
-                                  IDM_FUNCTIONS,
-                                  4,
-                                  24,
-                                  IDS_FUNCTIONS,
-                                  0,
-                                  0}; // right
+    // Menu number and button count, then image, command, state, style, string, 0 and
+    // submenu index of the left and of the right button.
+    std::vector<WORD> expected = {160, 2};
+    std::vector<WORD> left = {0xFFFE, IDM_NEW, 4, 16, IDS_NEW, 0, 0xFFFF};
+    std::vector<WORD> right = {0xFFFE, IDM_FUNCTIONS, 4, 24, IDS_FUNCTIONS, 0, 0};
+    expected.insert(expected.end(), left.begin(), left.end());
+    expected.insert(expected.end(), right.begin(), right.end());
     EXPECT_EQ(expected, ResourceWords(MAKEINTRESOURCEW(IDR_MAIN_MENU), RT_RCDATA));
 }
 
