@@ -2,7 +2,7 @@
 // What the crash test's child reports while it works.
 #include <windows.h>
 
-#define WHOLE_RECORDS 400
+#define WHOLE_RECORDS 2000
 
 struct CrashShared {
     volatile LONG started;   // the child is at work

@@ -100,7 +100,7 @@ TEST_F(Processes, AKilledWriterLosesAtMostTheMountInFlight)
     std::mt19937 random(12345);
     long committedBefore = 0;
     int killedWhileWriting = 0;
-    for (int life = 0; life < 20; life++) {
+    for (int life = 0; life < 40; life++) {
         ChildProcess child;
         ASSERT_TRUE(Start(L"writer", &child)) << life;
         Sleep(random() % 60);
@@ -117,8 +117,8 @@ TEST_F(Processes, AKilledWriterLosesAtMostTheMountInFlight)
         committedBefore = last;
         shared_->committed = shared_->inFlight = 0;
     }
-    EXPECT_GT(killedWhileWriting, 5);
-    EXPECT_GT(committedBefore, 10);
+    EXPECT_GT(killedWhileWriting, 10);
+    EXPECT_GT(committedBefore, 20);
 }
 
 TEST_F(Processes, AVolumeMountedByAnotherProcessCannotBeMounted)
