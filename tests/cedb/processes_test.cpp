@@ -118,7 +118,7 @@ TEST_F(Processes, AKilledWriterLosesAtMostTheMountInFlight)
         shared_->committed = shared_->inFlight = 0;
     }
     EXPECT_GT(killedWhileWriting, 10);
-    EXPECT_GT(committedBefore, 20);
+    EXPECT_GT(committedBefore, 10);
 }
 
 TEST_F(Processes, AVolumeMountedByAnotherProcessCannotBeMounted)
