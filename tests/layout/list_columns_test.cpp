@@ -187,4 +187,21 @@ TEST_F(ListColumns, ResetWidthIsMeasuredAgain)
     EXPECT_EQ(1, DropRefillRequests()) << "only the first layout built the columns";
 }
 
+// Column work turns the list's drawing off; a list left that way never shows a new row.
+TEST_F(ListColumns, ListDrawsAgainAfterColumnWork)
+{
+    ShowWindow(frame, SW_SHOWNOACTIVATE);
+    LayoutAt(screen, 300); // columns built, then widths applied
+    UpdateWindow(list);
+    AddRow(list);
+    EXPECT_TRUE(GetUpdateRect(list, nullptr, FALSE)) << "after building the columns";
+
+    UpdateWindow(list);
+    NarrowList();
+    LayoutAt(screen, 300); // widths applied alone
+    UpdateWindow(list);
+    AddRow(list);
+    EXPECT_TRUE(GetUpdateRect(list, nullptr, FALSE)) << "after applying the widths";
+}
+
 } // namespace

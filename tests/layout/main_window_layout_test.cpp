@@ -62,6 +62,33 @@ TEST_F(MainWindowLayout, SecondRowCostsTheListOneValueHeightAndMargin)
     EXPECT_EQ(oneRow - (hv + m), PlaceOf(list).bottom);
 }
 
+// Both values take the size measured in the cash value, both labels the one measured in the
+// cash label, each grown by that control's own border; the subtotal pair's borders don't count.
+TEST_F(MainWindowLayout, SizesGrowByTheCashPairsBorders)
+{
+    SetWindowLongW(cash, GWL_STYLE, GetWindowLongW(cash, GWL_STYLE) | WS_BORDER);
+    SetWindowLongW(cashLabel, GWL_EXSTYLE, WS_EX_CLIENTEDGE);
+    SetWindowLongW(subtotal, GWL_EXSTYLE, WS_EX_CLIENTEDGE);
+    const int bwv = wv + 2 * GetSystemMetrics(SM_CXBORDER),
+              bhv = hv + 2 * GetSystemMetrics(SM_CYBORDER),
+              bwl = wl + 2 * GetSystemMetrics(SM_CXEDGE),
+              bhl = hl + 2 * GetSystemMetrics(SM_CYEDGE);
+    const int height = 300, lower = height - bhv - m;
+
+    const int oneRow = 2 * (bwl + bwv);
+    LayoutAt(oneRow, height);
+    ExpectPlace(subtotal, oneRow - 2 * bwv - bwl, lower, bwv, bhv, "subtotal");
+    ExpectPlace(subtotalLabel, oneRow - 2 * bwv - 2 * bwl, lower + (bhv - bhl) / 2, bwl, bhl,
+                "subtotal label");
+    ExpectPlace(list, 0, 0, oneRow, height - 2 * m - bhv, "list");
+
+    const int twoRows = oneRow - 1;
+    LayoutAt(twoRows, height);
+    ExpectPlace(cash, twoRows - bwv, lower, bwv, bhv, "cash");
+    ExpectPlace(cashLabel, twoRows - bwv - bwl, lower + (bhv - bhl) / 2, bwl, bhl, "cash label");
+    ExpectPlace(subtotal, twoRows - bwv, height - 2 * (bhv + m), bwv, bhv, "subtotal");
+}
+
 TEST_F(MainWindowLayout, ClientTooLowForTheTotalsGivesAnEmptyList)
 {
     ASSERT_EQ(1, LayoutAt(100, 10));
