@@ -25,7 +25,9 @@ PaymentRecord *FindInsertPosition(const PaymentRecord *entry)
 BOOL InsertPaymentByDate(PaymentRecord *entry)
 {
     PaymentRecord *q = FindInsertPosition(entry);
-    SYSTEMTIME time, qtime;
+    // A stored date beyond the calendar does not split and leaves its fields zero: that is
+    // no neighbour's day, and an entry with such a date keeps it, as zero never joins back.
+    SYSTEMTIME time = {}, qtime = {};
     FILETIME stamped;
 
     FileTimeToSystemTime(&entry->Date, &time);

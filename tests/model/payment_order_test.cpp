@@ -158,6 +158,11 @@ TEST_F(PaymentList, InsertPaymentByDateStampsTheTime)
          MakeDate(2024, 5, 10, 23, 59, 59, 999),
          0,
          MakeDate(2024, 5, 10, 23, 59, 59, 999)},
+        {"a date that has no calendar fields is kept",
+         {MakeDate(2024, 5, 10, 9, 0, 0, 0)},
+         {0x00000100u, 0x80000000u},
+         0,
+         {0x00000100u, 0x80000000u}},
     };
 
     for (const InsertCase &c : cases) {
@@ -173,6 +178,8 @@ TEST_F(PaymentList, InsertPaymentByDateStampsTheTime)
         EXPECT_EQ((int)c.list.size() + 1, Length());
         if (c.position == (int)c.list.size())
             EXPECT_EQ(nullptr, entry.Next);
+        EXPECT_EQ(c.expected.dwHighDateTime, entry.Date.dwHighDateTime);
+        EXPECT_EQ(c.expected.dwLowDateTime, entry.Date.dwLowDateTime);
         SYSTEMTIME got = Split(entry.Date), want = Split(c.expected);
         EXPECT_EQ(want.wYear, got.wYear);
         EXPECT_EQ(want.wMonth, got.wMonth);
