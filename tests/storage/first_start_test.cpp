@@ -84,10 +84,16 @@ TEST_F(LedgerStore, VolumeWithoutDatabasesStaysEmpty)
     for (DWORD selector : allDatabases)
         EXPECT_FALSE(DatabaseExists(selector)) << "database " << selector;
 
+    g_app.MaxArticleNameLength = 5;
+    g_app.MaxLinkTargets = 2;
+    g_app.LinkChoices = (DWORD *)HeapAlloc(g_app.Heap, 0, 9 * sizeof(DWORD));
     EXPECT_EQ(0, LoadLedger(0x1F));
     EXPECT_EQ(nullptr, g_app.Items.Next);
     EXPECT_EQ(nullptr, g_app.Payments.Next);
     EXPECT_EQ(0x000F000Fu, g_app.DisplayFlags);
+    EXPECT_EQ(0, g_app.MaxArticleNameLength) << "bounds of articles that are not there";
+    EXPECT_EQ(0, g_app.MaxLinkTargets);
+    EXPECT_EQ(nullptr, g_app.LinkChoices);
 }
 
 TEST_F(LedgerStore, CreateAndOpenRefuseBadArguments)

@@ -189,6 +189,8 @@ TEST_F(PartialVolume, InitialMoneyRecordIsAddedWhenMissing)
     Create({DBSEL_INITIAL_MONEY});
     EXPECT_EQ(0, RecordCount(DBSEL_INITIAL_MONEY));
     g_app.InitMoney = 3000;
+    EXPECT_EQ(0, LoadLedger(DBSEL_INITIAL_MONEY)) << "no record to read";
+    EXPECT_EQ(3000, g_app.InitMoney);
     EXPECT_NE(0, RewriteLedger(DBSEL_INITIAL_MONEY));
     std::vector<StoredRecord> money = ReadAll(DBSEL_INITIAL_MONEY);
     ASSERT_EQ(1u, money.size());
