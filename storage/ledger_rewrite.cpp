@@ -104,6 +104,5 @@ BOOL RewriteLedger(DWORD selectors)
             result = FALSE; // writing on top of what is left would store records twice
         CloseHandle(db);
     }
-    CloseLedgerSession(&volume, session);
-    return result;
+    return CloseLedgerSession(&volume, session) && result;
 }

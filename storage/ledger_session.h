@@ -4,7 +4,9 @@
 #include "storage/storage.h"
 
 BOOL OpenLedgerSession(CEGUID *volume, HANDLE *session);
-void CloseLedgerSession(CEGUID *volume, HANDLE session);
+// The engine makes what a mount wrote durable when the mount ends; FALSE when it could not,
+// and then nothing of it was stored.
+BOOL CloseLedgerSession(CEGUID *volume, HANDLE session);
 
 // Writes the configuration groups of the mask, in the order 1, 2, 4, 8, into an open
 // session; the result is that of the last group written.

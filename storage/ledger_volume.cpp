@@ -23,10 +23,10 @@ BOOL OpenLedgerSession(CEGUID *volume, HANDLE *session)
     return TRUE;
 }
 
-void CloseLedgerSession(CEGUID *volume, HANDLE session)
+BOOL CloseLedgerSession(CEGUID *volume, HANDLE session)
 {
     CloseHandle(session);
-    CeUnmountDBVol(volume);
+    return CeUnmountDBVol(volume);
 }
 
 // Only a volume file that is not there at all is created: one that exists but cannot be

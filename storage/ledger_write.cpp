@@ -47,7 +47,7 @@ static BOOL WriteStoredRecord(DWORD selector, CEOID key)
     CEPROPVAL props[LEDGER_MAX_PROPS];
     CEGUID volume;
     HANDLE session, db;
-    CEOID oid = 0, written, *recordId = NULL;
+    CEOID oid = 0, written = 0, *recordId = NULL;
     const void *record;
     BOOL result = FALSE;
 
@@ -63,13 +63,13 @@ static BOOL WriteStoredRecord(DWORD selector, CEOID key)
         memset(props, 0, sizeof(props));
         FillRecordProps(selector, props, schema->PropCount, record);
         written = CeWriteRecordProps(db, key, schema->PropCount, props);
-        if (written) {
-            *recordId = written;
-            result = TRUE;
-        }
     }
     CloseHandle(db);
-    CloseLedgerSession(&volume, session);
+    // The new id is taken only once the write is durable.
+    if (CloseLedgerSession(&volume, session) && written) {
+        *recordId = written;
+        result = TRUE;
+    }
     return result;
 }
 
@@ -146,8 +146,7 @@ static BOOL WriteConfiguration(DWORD mask)
     if (!OpenLedgerSession(&volume, &session))
         return FALSE;
     result = WriteConfigurationGroups(session, &volume, mask);
-    CloseLedgerSession(&volume, session);
-    return result;
+    return CloseLedgerSession(&volume, session) && result;
 }
 
 BOOL WriteLedgerRecord(DWORD selector, DWORD key)
@@ -183,6 +182,5 @@ BOOL DeleteLedgerRecord(DWORD selector, CEOID id)
     if (FindStoredRecord(selector, id, &recordId))
         result = CeDeleteRecord(db, id);
     CloseHandle(db);
-    CloseLedgerSession(&volume, session);
-    return result;
+    return CloseLedgerSession(&volume, session) && result;
 }
