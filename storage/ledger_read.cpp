@@ -51,15 +51,3 @@ BOOL ReadOneLedgerRecord(HANDLE db, DWORD selector, TakeRecordProc take, void *c
     ReadRecord(db, LedgerSchema(selector), take, context, &oid, &error, &taken, &accepted);
     return accepted;
 }
-
-WCHAR *CopyLedgerText(const WCHAR *text, LONG *length)
-{
-    size_t n = text ? wcslen(text) : 0;
-    WCHAR *copy = (WCHAR *)HeapAlloc(g_app.Heap, 0, (n + 1) * sizeof(WCHAR));
-
-    if (!copy)
-        return NULL;
-    memcpy(copy, text ? text : L"", (n + 1) * sizeof(WCHAR));
-    *length = (LONG)n;
-    return copy;
-}

@@ -13,7 +13,3 @@ BOOL ReadLedgerRecords(HANDLE db, DWORD selector, TakeRecordProc take, void *con
 
 // Reads the current record once; FALSE unless it is complete.
 BOOL ReadOneLedgerRecord(HANDLE db, DWORD selector, TakeRecordProc take, void *context);
-
-// An exact-length copy from g_app.Heap; a null text gives an empty copy, so that a loaded
-// item or article always has a name. Null when memory runs out.
-WCHAR *CopyLedgerText(const WCHAR *text, LONG *length);

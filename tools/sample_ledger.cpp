@@ -10,41 +10,10 @@
 #include <stdio.h>
 #include <wchar.h>
 
-static WCHAR *Text(const WCHAR *text)
-{
-    size_t size = (wcslen(text) + 1) * sizeof(WCHAR);
-    WCHAR *copy = (WCHAR *)HeapAlloc(g_app.Heap, 0, size);
-    memcpy(copy, text, size);
-    return copy;
-}
-
-static ItemRecord *AddItem(WORD index, const WCHAR *name, DWORD flag)
-{
-    ItemRecord *item = (ItemRecord *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, sizeof(*item));
-    ItemRecord *last = &g_app.Items;
-    while (last->Next)
-        last = last->Next;
-    item->ItemIndex = index;
-    item->Name = Text(name);
-    item->Flag = flag;
-    item->Prev = last;
-    last->Next = item;
-    return item;
-}
-
 static void AddArticles(ItemRecord *item, const WCHAR *const *names, DWORD flag)
 {
-    ArticleRecord *last = &item->Articles;
-    for (WORD index = 1; *names; index++, names++) {
-        ArticleRecord *article =
-            (ArticleRecord *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, sizeof(*article));
-        article->ItemIndex = item->ItemIndex;
-        article->ArticleIndex = index;
-        article->Flag = flag;
-        article->Name = Text(*names);
-        article->Prev = last;
-        last = last->Next = article;
-    }
+    for (WORD index = 1; *names; index++, names++)
+        AppendArticle(item, index, *names, flag);
 }
 
 struct SampleEntry {
@@ -67,11 +36,11 @@ int wmain()
     static const WCHAR *const goods[] = {L"洗剤", L"文具", nullptr};
     static const WCHAR *const income[] = {L"給与", nullptr};
     static const WCHAR *const card[] = {L"カード払い", nullptr};
-    AddArticles(AddItem(1, L"食費", 0), food, 0);
-    AddArticles(AddItem(2, L"交通費", 0), fares, 0);
-    AddArticles(AddItem(3, L"日用品", 0), goods, 0);
-    AddArticles(AddItem(4, L"収入", ITEM_INCOME), income, 0);
-    AddArticles(AddItem(5, L"カード", 0), card, ARTICLE_LINK_TARGET);
+    AddArticles(AppendItem(1, L"食費", 0), food, 0);
+    AddArticles(AppendItem(2, L"交通費", 0), fares, 0);
+    AddArticles(AppendItem(3, L"日用品", 0), goods, 0);
+    AddArticles(AppendItem(4, L"収入", ITEM_INCOME), income, 0);
+    AddArticles(AppendItem(5, L"カード", 0), card, ARTICLE_LINK_TARGET);
 
     // Newest first, as the list is held.
     static const SampleEntry entries[] = {
@@ -81,16 +50,10 @@ int wmain()
     };
     PaymentRecord *last = &g_app.Payments;
     for (const SampleEntry &e : entries) {
-        PaymentRecord *entry =
-            (PaymentRecord *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, sizeof(*entry));
         SYSTEMTIME st = {2026, 12, 0, e.day, 0, 0, 0, 0};
-        SystemTimeToFileTime(&st, &entry->Date);
-        entry->ItemIndex = e.item;
-        entry->ArticleIndex = e.article;
-        entry->Money = e.money;
-        entry->Link = e.link;
-        entry->Prev = last;
-        last = last->Next = entry;
+        FILETIME date;
+        SystemTimeToFileTime(&st, &date);
+        last = AppendPayment(last, date, e.item, e.article, e.money, nullptr, e.link);
     }
     g_app.InitMoney = 50000;
     g_app.LinkItems[0] = 5;

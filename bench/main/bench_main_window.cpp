@@ -40,37 +40,15 @@ static double Median(std::vector<double> runs)
     return runs[runs.size() / 2];
 }
 
-static WCHAR *Text(const WCHAR *text)
-{
-    size_t size = (wcslen(text) + 1) * sizeof(WCHAR);
-    WCHAR *copy = (WCHAR *)HeapAlloc(g_app.Heap, 0, size);
-    memcpy(copy, text, size);
-    return copy;
-}
-
 static void BuildLedger(int entries)
 {
     WCHAR name[32];
-    ItemRecord *lastItem = &g_app.Items;
     for (int i = 1; i <= 50; i++) {
-        ItemRecord *item = (ItemRecord *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, sizeof(*item));
         swprintf(name, 32, L"項目%02d", 51 - i);
-        item->ItemIndex = i;
-        item->Name = Text(name);
-        item->Flag = i == 50 ? ITEM_INCOME : 0;
-        item->Prev = lastItem;
-        lastItem = lastItem->Next = item;
-        ArticleRecord *lastArticle = &item->Articles;
+        ItemRecord *item = AppendItem(i, name, i == 50 ? ITEM_INCOME : 0);
         for (int a = 1; a <= 20; a++) {
-            ArticleRecord *article =
-                (ArticleRecord *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, sizeof(*article));
             swprintf(name, 32, L"品名%02d-%02d", i, 21 - a);
-            article->ItemIndex = i;
-            article->ArticleIndex = a;
-            article->Flag = i == 49 ? ARTICLE_LINK_TARGET : 0;
-            article->Name = Text(name);
-            article->Prev = lastArticle;
-            lastArticle = lastArticle->Next = article;
+            AppendArticle(item, a, name, i == 49 ? ARTICLE_LINK_TARGET : 0);
         }
     }
     g_app.LinkItems[0] = 49;
@@ -79,19 +57,11 @@ static void BuildLedger(int entries)
     SystemTimeToFileTime(&st, (FILETIME *)&newest);
     PaymentRecord *last = &g_app.Payments;
     for (int i = 0; i < entries; i++) {
-        PaymentRecord *entry =
-            (PaymentRecord *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, sizeof(*entry));
         ULARGE_INTEGER date;
         date.QuadPart = newest.QuadPart - (ULONGLONG)i * 600000000ull; // a minute apart
-        entry->Date.dwLowDateTime = date.LowPart;
-        entry->Date.dwHighDateTime = date.HighPart;
-        entry->ItemIndex = i % 48 + 1;
-        entry->ArticleIndex = i % 20 + 1;
-        entry->Money = (float)((i * 37) % 5000 + 1);
-        entry->Link = i % 20 == 0 ? (49u << 16) | 1 : 0;
-        entry->Note = i % 10 == 0 ? Text(L"メモ") : nullptr;
-        entry->Prev = last;
-        last = last->Next = entry;
+        FILETIME stamp = {date.LowPart, date.HighPart};
+        last = AppendPayment(last, stamp, i % 48 + 1, i % 20 + 1, (float)((i * 37) % 5000 + 1),
+                             i % 10 == 0 ? L"メモ" : nullptr, i % 20 == 0 ? (49u << 16) | 1 : 0);
     }
     g_app.InitMoney = 1000000;
 }

@@ -23,38 +23,15 @@ static double Now()
     return counter.QuadPart * 1000.0 / frequency.QuadPart;
 }
 
-static WCHAR *Text(const WCHAR *text)
-{
-    size_t size = (wcslen(text) + 1) * sizeof(WCHAR);
-    WCHAR *copy = (WCHAR *)HeapAlloc(g_app.Heap, 0, size);
-    memcpy(copy, text, size);
-    return copy;
-}
-
 static void BuildLedger(int entries)
 {
-    ItemRecord *lastItem = &g_app.Items;
     for (int i = 1; i <= 50; i++) {
-        ItemRecord *item = (ItemRecord *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, sizeof(*item));
         WCHAR name[32];
         swprintf(name, 32, L"項目%02d", i);
-        item->ItemIndex = i;
-        item->Name = Text(name);
-        item->Prev = lastItem;
-        lastItem->Next = item;
-        lastItem = item;
-        ArticleRecord *lastArticle = &item->Articles;
+        ItemRecord *item = AppendItem(i, name, 0);
         for (int a = 1; a <= 20; a++) {
-            ArticleRecord *article =
-                (ArticleRecord *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, sizeof(*article));
             swprintf(name, 32, L"品名%02d-%02d", i, a);
-            article->ItemIndex = i;
-            article->ArticleIndex = a;
-            article->Flag = i >= 49 ? ARTICLE_LINK_TARGET : 0;
-            article->Name = Text(name);
-            article->Prev = lastArticle;
-            lastArticle->Next = article;
-            lastArticle = article;
+            AppendArticle(item, a, name, i >= 49 ? ARTICLE_LINK_TARGET : 0);
         }
     }
     g_app.LinkItems[0] = 49;
@@ -64,21 +41,11 @@ static void BuildLedger(int entries)
     ULONGLONG date = 0x01DA9A0000000000ull;
     PaymentRecord *last = &g_app.Payments;
     for (int n = 0; n < entries; n++) {
-        PaymentRecord *entry =
-            (PaymentRecord *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, sizeof(*entry));
         date -= n % 10 ? 100000 : 864000000000ull / 2;
-        entry->Date.dwLowDateTime = (DWORD)date;
-        entry->Date.dwHighDateTime = (DWORD)(date >> 32);
-        entry->ItemIndex = 1 + n % 48;
-        entry->ArticleIndex = 1 + n % 20;
-        entry->Money = (float)(100 + n % 5000);
-        if (n % 10 == 0)
-            entry->Note = Text(L"メモ: 週末のまとめ買い、特売品");
-        if (n % 20 == 5)
-            entry->Link = (DWORD)(49 + n % 2) << 16 | (1 + n % 20);
-        entry->Prev = last;
-        last->Next = entry;
-        last = entry;
+        FILETIME stamp = {(DWORD)date, (DWORD)(date >> 32)};
+        last = AppendPayment(last, stamp, 1 + n % 48, 1 + n % 20, (float)(100 + n % 5000),
+                             n % 10 == 0 ? L"メモ: 週末のまとめ買い、特売品" : NULL,
+                             n % 20 == 5 ? (DWORD)(49 + n % 2) << 16 | (1 + n % 20) : 0);
     }
 }
 

@@ -176,8 +176,9 @@ TEST_F(PaymentList, InsertPaymentByDateStampsTheTime)
 
         EXPECT_EQ(c.position, IndexOf(&entry));
         EXPECT_EQ((int)c.list.size() + 1, Length());
-        if (c.position == (int)c.list.size())
+        if (c.position == (int)c.list.size()) {
             EXPECT_EQ(nullptr, entry.Next);
+        }
         EXPECT_EQ(c.expected.dwHighDateTime, entry.Date.dwHighDateTime);
         EXPECT_EQ(c.expected.dwLowDateTime, entry.Date.dwLowDateTime);
         SYSTEMTIME got = Split(entry.Date), want = Split(c.expected);

@@ -3,7 +3,7 @@
 // A ledger in memory that a failed load must leave exactly as it is.
 static void FillLedgerInMemory()
 {
-    AddArticle(AddItem(1, L"食費", 0), 1, L"パン", 0)->RecordId = 0x10;
+    AppendArticle(AppendItem(1, L"食費", 0), 1, L"パン", 0)->RecordId = 0x10;
     AddEntry(0x01DA000000000001ull, 1, 1, 5.0f, L"メモ", 0)->RecordId = 0x20;
     g_app.InitMoney = 321;
     g_app.DisplayFlags = 0x00030005;
@@ -62,7 +62,7 @@ TEST_F(LedgerStore, ObjectStoreThatCannotBeUsed)
 TEST_F(LedgerStore, DamagedVolumeFile)
 {
     EnsureLedgerVolume();
-    AddItem(1, L"食費", 0);
+    AppendItem(1, L"食費", 0);
     ASSERT_NE(0, RewriteLedger(DBSEL_ITEM));
     FreeLedger();
     HANDLE file = CreateFileW(VolumeFile().c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);

@@ -190,56 +190,11 @@ CEPROPVAL TextProp(CEPROPID prop, const WCHAR *text)
     return value;
 }
 
-WCHAR *HeapText(const WCHAR *text)
-{
-    size_t size = (wcslen(text) + 1) * sizeof(WCHAR);
-    WCHAR *copy = (WCHAR *)HeapAlloc(g_app.Heap, 0, size);
-    memcpy(copy, text, size);
-    return copy;
-}
-
-template <typename T> static T *AppendNew(T *head)
-{
-    T *last = head;
-    while (last->Next)
-        last = last->Next;
-    T *record = (T *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, sizeof(T));
-    record->Prev = last;
-    last->Next = record;
-    return record;
-}
-
-ItemRecord *AddItem(WORD itemIndex, const WCHAR *name, DWORD flag)
-{
-    ItemRecord *item = AppendNew(&g_app.Items);
-    item->ItemIndex = itemIndex;
-    item->Name = HeapText(name);
-    item->Flag = flag;
-    return item;
-}
-
-ArticleRecord *AddArticle(ItemRecord *item, WORD articleIndex, const WCHAR *name, DWORD flag)
-{
-    ArticleRecord *article = AppendNew(&item->Articles);
-    article->ItemIndex = item->ItemIndex;
-    article->ArticleIndex = articleIndex;
-    article->Name = HeapText(name);
-    article->Flag = flag;
-    return article;
-}
-
 PaymentRecord *AddEntry(ULONGLONG date, WORD itemIndex, WORD articleIndex, float money,
                         const WCHAR *note, DWORD link)
 {
-    PaymentRecord *entry = AppendNew(&g_app.Payments);
-    entry->Date.dwLowDateTime = (DWORD)date;
-    entry->Date.dwHighDateTime = (DWORD)(date >> 32);
-    entry->ItemIndex = itemIndex;
-    entry->ArticleIndex = articleIndex;
-    entry->Money = money;
-    entry->Note = note ? HeapText(note) : NULL;
-    entry->Link = link;
-    return entry;
+    FILETIME stamp = {(DWORD)date, (DWORD)(date >> 32)};
+    return AppendPayment(&g_app.Payments, stamp, itemIndex, articleIndex, money, note, link);
 }
 
 ULONGLONG DateOf(const PaymentRecord *entry)

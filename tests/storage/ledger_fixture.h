@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "model/app_state.h"
+#include "model/ledger_lists.h"
 #include "storage/storage.h"
 
 class LedgerStore : public ::testing::Test
@@ -51,11 +52,8 @@ CEOID WriteRaw(DWORD selector, CEOID id, std::vector<CEPROPVAL> props);
 CEPROPVAL Prop(CEPROPID prop, DWORD number);
 CEPROPVAL TextProp(CEPROPID prop, const WCHAR *text);
 
-// Building a ledger in memory, in list order, from g_app.Heap.
-WCHAR *HeapText(const WCHAR *text);
-ItemRecord *AddItem(WORD itemIndex, const WCHAR *name, DWORD flag);
-ArticleRecord *AddArticle(ItemRecord *item, WORD articleIndex, const WCHAR *name, DWORD flag);
-// Appended last, so entries are added newest first.
+// Entries are appended last, so they are added newest first; a ledger's items and articles
+// are built with AppendItem and AppendArticle.
 PaymentRecord *AddEntry(ULONGLONG date, WORD itemIndex, WORD articleIndex, float money,
                         const WCHAR *note, DWORD link);
 ULONGLONG DateOf(const PaymentRecord *entry);

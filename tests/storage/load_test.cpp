@@ -30,8 +30,8 @@ static ItemRecord *Item(WORD itemIndex)
 TEST_F(LedgerStore, ArticlesWithoutTheirItemAreKept)
 {
     EnsureLedgerVolume();
-    AddItem(1, L"食費", 0);
-    AddItem(3, L"交通費", 0);
+    AppendItem(1, L"食費", 0);
+    AppendItem(3, L"交通費", 0);
     ASSERT_NE(0, RewriteLedger(DBSEL_ITEM));
     StoreArticle(1, 1, L"パン", 0);
     StoreArticle(2, 1, L"孤児A", ARTICLE_LINK_TARGET);
@@ -97,8 +97,8 @@ TEST_F(LedgerStore, NamelessRecordsLoadWithEmptyNames)
 TEST_F(LedgerStore, LinkTargetBoundAndChoices)
 {
     EnsureLedgerVolume();
-    AddItem(1, L"立替", 0);
-    AddItem(2, L"貸付", 0);
+    AppendItem(1, L"立替", 0);
+    AppendItem(2, L"貸付", 0);
     ASSERT_NE(0, RewriteLedger(DBSEL_ITEM));
     StoreArticle(1, 1, L"A", ARTICLE_LINK_TARGET);
     StoreArticle(1, 2, L"B", 0);
@@ -119,9 +119,9 @@ TEST_F(LedgerStore, LinkTargetBoundAndChoices)
 TEST_F(LedgerStore, CountsAfterLoadingEntries)
 {
     EnsureLedgerVolume();
-    ItemRecord *item = AddItem(1, L"立替", 0);
-    AddArticle(item, 1, L"山田", ARTICLE_LINK_TARGET);
-    AddArticle(item, 2, L"パン", 0);
+    ItemRecord *item = AppendItem(1, L"立替", 0);
+    AppendArticle(item, 1, L"山田", ARTICLE_LINK_TARGET);
+    AppendArticle(item, 2, L"パン", 0);
     for (int i = 0; i < 3; i++)
         AddEntry(0x01DA000000000100ull - i, 1, 2, 1.0f, NULL, 0x00010001);
     AddEntry(0x01DA000000000010ull, 1, 1, 1.0f, NULL, 0x00050001); // link to nothing
@@ -229,7 +229,7 @@ TEST_F(LedgerStore, LinkEnabledIsOnlyEverSet)
 TEST_F(LedgerStore, ExhaustedMemoryKeepsStoredLinks)
 {
     EnsureLedgerVolume();
-    AddItem(1, L"立替", 0);
+    AppendItem(1, L"立替", 0);
     ASSERT_NE(0, RewriteLedger(DBSEL_ITEM));
     g_app.LinkItems[1] = 1;
     ASSERT_NE(0, WriteLedgerRecord(DBSEL_CONFIGURE, CFG_LINKS));
@@ -273,9 +273,9 @@ static int BusyBlocks(HANDLE heap)
 TEST_F(LedgerStore, ReloadingLeavesNothingBehind)
 {
     EnsureLedgerVolume();
-    ItemRecord *item = AddItem(1, L"立替", 0);
-    AddArticle(item, 1, L"山田", ARTICLE_LINK_TARGET);
-    AddArticle(item, 2, L"パン", 0);
+    ItemRecord *item = AppendItem(1, L"立替", 0);
+    AppendArticle(item, 1, L"山田", ARTICLE_LINK_TARGET);
+    AppendArticle(item, 2, L"パン", 0);
     AddEntry(0x01DA000000000100ull, 1, 2, 1.0f, L"メモ", 0x00010001);
     AddEntry(0x01DA000000000010ull, 1, 1, 1.0f, NULL, 0);
     ASSERT_NE(0, RewriteLedger(DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS));

@@ -64,17 +64,17 @@ static void BuildLedger()
     const ULONGLONG base = 0x01DA9A0000000000ull;
 
     g_app.InitMoney = -5000;
-    ItemRecord *food = AddItem(1, L"食費", 0);
-    AddArticle(food, 1, L"パン", 0);
-    AddArticle(food, 2, L"牛乳", ARTICLE_ADDED | 2);
-    AddArticle(food, 3, L"卵", 0);
-    ItemRecord *pay = AddItem(2, L"給料", ITEM_INCOME);
-    AddArticle(pay, 1, L"月給", 0);
-    AddItem(3, L"日用品・雑貨", ITEM_HIDDEN | ITEM_INCOME);
-    ItemRecord *lent = AddItem(4, L"立替", ITEM_HIDDEN);
-    AddArticle(lent, 1, L"山田さん", ARTICLE_LINK_TARGET);
-    AddArticle(lent, 2, L"佐藤", ARTICLE_LINK_TARGET);
-    AddArticle(lent, 3, L"鈴木", ARTICLE_LINK_TARGET | 1);
+    ItemRecord *food = AppendItem(1, L"食費", 0);
+    AppendArticle(food, 1, L"パン", 0);
+    AppendArticle(food, 2, L"牛乳", ARTICLE_ADDED | 2);
+    AppendArticle(food, 3, L"卵", 0);
+    ItemRecord *pay = AppendItem(2, L"給料", ITEM_INCOME);
+    AppendArticle(pay, 1, L"月給", 0);
+    AppendItem(3, L"日用品・雑貨", ITEM_HIDDEN | ITEM_INCOME);
+    ItemRecord *lent = AppendItem(4, L"立替", ITEM_HIDDEN);
+    AppendArticle(lent, 1, L"山田さん", ARTICLE_LINK_TARGET);
+    AppendArticle(lent, 2, L"佐藤", ARTICLE_LINK_TARGET);
+    AppendArticle(lent, 3, L"鈴木", ARTICLE_LINK_TARGET | 1);
 
     AddEntry(base + 9 * day + 20, 1, 1, 250.0f, L"朝食", 0);
     AddEntry(base + 9 * day + 10, 1, 1, 1000.0f, NULL, LINK(4, 1));

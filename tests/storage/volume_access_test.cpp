@@ -38,7 +38,7 @@ static const Operation operations[] = {
 
 static void FillLedger()
 {
-    AddArticle(AddItem(1, L"食費", 0), 1, L"パン", 0);
+    AppendArticle(AppendItem(1, L"食費", 0), 1, L"パン", 0);
     AddEntry(0x01DA000000000010ull, 1, 1, 5.0f, L"メモ", 0);
 }
 

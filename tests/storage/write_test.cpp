@@ -16,7 +16,7 @@ TEST_F(LedgerStore, NewEntryGetsItsIdAndIsReplacedInPlace)
     EXPECT_EQ(id, stored[0].Id);
 
     entry->Money = 250.0f;
-    entry->Note = HeapText(L"訂正");
+    entry->Note = CopyLedgerText(L"訂正", NULL);
     ASSERT_NE(0, WriteLedgerRecord(DBSEL_PAYMENTS, id));
     EXPECT_EQ(id, entry->RecordId);
     stored = ReadAll(DBSEL_PAYMENTS);
@@ -33,10 +33,10 @@ TEST_F(LedgerStore, NewEntryGetsItsIdAndIsReplacedInPlace)
 TEST_F(LedgerStore, NewArticleIsFoundUnderAnyItem)
 {
     EnsureLedgerVolume();
-    ItemRecord *first = AddItem(1, L"食費", 0);
-    AddArticle(first, 1, L"パン", 0)->RecordId = 0x7777;
-    ItemRecord *second = AddItem(2, L"交通費", 0);
-    ArticleRecord *typed = AddArticle(second, 5, L"バス", ARTICLE_ADDED);
+    ItemRecord *first = AppendItem(1, L"食費", 0);
+    AppendArticle(first, 1, L"パン", 0)->RecordId = 0x7777;
+    ItemRecord *second = AppendItem(2, L"交通費", 0);
+    ArticleRecord *typed = AppendArticle(second, 5, L"バス", ARTICLE_ADDED);
 
     ASSERT_NE(0, WriteLedgerRecord(DBSEL_ARTICLE, 0));
     EXPECT_NE(0u, typed->RecordId);
@@ -102,8 +102,8 @@ TEST_F(LedgerStore, DeleteOnlyWhatMemoryCarries)
         EXPECT_NE(id, r.Id);
     EXPECT_EQ(0, DeleteLedgerRecord(DBSEL_PAYMENTS, id)) << "already gone";
 
-    ItemRecord *item = AddItem(1, L"食費", 0);
-    ArticleRecord *article = AddArticle(item, 1, L"パン", 0);
+    ItemRecord *item = AppendItem(1, L"食費", 0);
+    ArticleRecord *article = AppendArticle(item, 1, L"パン", 0);
     ASSERT_NE(0, WriteLedgerRecord(DBSEL_ARTICLE, 0));
     EXPECT_EQ(0, DeleteLedgerRecord(DBSEL_PAYMENTS, article->RecordId)) << "wrong list";
     EXPECT_NE(0, DeleteLedgerRecord(DBSEL_ARTICLE, article->RecordId));
@@ -115,7 +115,7 @@ TEST_F(LedgerStore, DeleteOnlyWhatMemoryCarries)
 TEST_F(LedgerStore, SelectorsThatWriteOrDeleteNothing)
 {
     EnsureLedgerVolume();
-    AddItem(1, L"食費", 0);
+    AppendItem(1, L"食費", 0);
     g_app.InitMoney = 900;
     AddEntry(base, 1, 1, 1.0f, NULL, 0);
     ASSERT_NE(0, WriteLedgerRecord(DBSEL_PAYMENTS, 0));
@@ -149,13 +149,13 @@ TEST_F(LedgerStore, SelectorsThatWriteOrDeleteNothing)
 TEST_F(LedgerStore, RewriteItemsAndInitialMoney)
 {
     EnsureLedgerVolume();
-    AddItem(1, L"食費", ITEM_HIDDEN);
-    AddItem(2, L"給料", ITEM_INCOME | 0x30000);
+    AppendItem(1, L"食費", ITEM_HIDDEN);
+    AppendItem(2, L"給料", ITEM_INCOME | 0x30000);
     ASSERT_NE(0, RewriteLedger(DBSEL_ITEM));
     FreeLedger();
-    AddItem(1, L"食費", 0);
-    AddItem(2, L"給料", ITEM_INCOME);
-    AddItem(3, L"雑費", 0);
+    AppendItem(1, L"食費", 0);
+    AppendItem(2, L"給料", ITEM_INCOME);
+    AppendItem(3, L"雑費", 0);
     g_app.InitMoney = -42;
     ASSERT_NE(0, RewriteLedger(DBSEL_ITEM | DBSEL_INITIAL_MONEY));
 
@@ -201,7 +201,7 @@ TEST_F(PartialVolume, InitialMoneyRecordIsAddedWhenMissing)
 TEST_F(PartialVolume, RewriteGoesOnPastAMissingDatabase)
 {
     Create({DBSEL_INITIAL_MONEY, DBSEL_PAYMENTS});
-    AddItem(1, L"食費", 0);
+    AppendItem(1, L"食費", 0);
     AddEntry(base, 1, 1, 5.0f, NULL, 0);
     g_app.InitMoney = 7;
 
