@@ -8,7 +8,7 @@ ItemRecord *AppendItem(WORD itemIndex, const WCHAR *name, DWORD flag)
 
     if (!item)
         return NULL;
-    if (!(item->Name = CopyLedgerText(name, NULL))) {
+    if (name && !(item->Name = CopyLedgerText(name, NULL))) {
         HeapFree(g_app.Heap, 0, item);
         return NULL;
     }
@@ -29,7 +29,7 @@ ArticleRecord *AppendArticle(ItemRecord *item, WORD articleIndex, const WCHAR *n
 
     if (!article)
         return NULL;
-    if (!(article->Name = CopyLedgerText(name, NULL))) {
+    if (name && !(article->Name = CopyLedgerText(name, NULL))) {
         HeapFree(g_app.Heap, 0, article);
         return NULL;
     }

@@ -9,15 +9,15 @@ BOOL FreeArticleList(ArticleRecord *head);
 BOOL FreeItemList(ItemRecord *head);
 BOOL FreePaymentList(PaymentRecord *head);
 
-// An exact-length copy; a null text gives an empty copy, so that a name is never null.
+// An exact-length copy; a null text gives an empty copy, so that a loaded name is never null.
 // *length (when asked for) gets the length without the terminator. Null when memory runs out.
 WCHAR *CopyLedgerText(const WCHAR *text, LONG *length);
 
-// Zero-filled records appended at the end of their list with copies of the texts; null
-// (and nothing appended) when memory runs out.
+// Zero-filled records appended at the end of their list with copies of the texts (a null
+// text stays null); null, and nothing appended, when memory runs out.
 ItemRecord *AppendItem(WORD itemIndex, const WCHAR *name, DWORD flag);
 ArticleRecord *AppendArticle(ItemRecord *item, WORD articleIndex, const WCHAR *name, DWORD flag);
 // at is the entry list's head or any entry of it: the last entry appends in one step, which
-// keeps building a long list linear. A null note stays null.
+// keeps building a long list linear.
 PaymentRecord *AppendPayment(PaymentRecord *at, FILETIME date, WORD itemIndex, WORD articleIndex,
                              float money, const WCHAR *note, DWORD link);
