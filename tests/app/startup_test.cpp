@@ -26,14 +26,8 @@ class StartUpTest : public ::testing::Test
 
     void SetUp() override
     {
-        WCHAR temp[MAX_PATH], folder[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        GetTempFileNameW(temp, L"nms", 0, folder);
-        DeleteFileW(folder);
-        CreateDirectoryW(folder, nullptr);
-        store = folder;
         // The test reads and prepares the same device as the program.
-        SetEnvironmentVariableW(L"NUVARO_OBJECT_STORE", folder);
+        store = MakeObjectStore(L"nms");
         g_app.Heap = GetProcessHeap();
         ClearLedger();
     }
@@ -44,8 +38,7 @@ class StartUpTest : public ::testing::Test
             if (child->process)
                 WaitChild(child, 0);
         ClearLedger();
-        DeleteFileW(VolumePath().c_str());
-        RemoveDirectoryW(store.c_str());
+        RemoveObjectStore(store);
     }
 
     std::wstring VolumePath() const

@@ -1,4 +1,5 @@
 #include "tests/cedb/volume_fixture.h"
+#include "tests/support/test_support.h"
 
 WCHAR TEST_VOLUME[] = L"\\test.vol";
 
@@ -16,15 +17,7 @@ void VolumeTest::SetUp()
 
 void VolumeTest::TearDown()
 {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((root_ + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do
-            DeleteFileW((root_ + L"\\" + found.cFileName).c_str());
-        while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(root_.c_str());
+    RemoveObjectStore(root_);
 }
 
 std::wstring VolumeTest::HostPath(const WCHAR *devicePath)

@@ -15,36 +15,9 @@ static void StartShellOnce()
     ASSERT_TRUE(started);
 }
 
-static void RemoveFolder(const std::wstring &folder)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring path = folder + L"\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveFolder(path);
-            else
-                DeleteFileW(path.c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
 void MainWindowTest::SetUp()
 {
-    WCHAR temp[MAX_PATH], folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    GetTempFileNameW(temp, L"nmw", 0, folder);
-    DeleteFileW(folder);
-    CreateDirectoryW(folder, nullptr);
-    objectStore = folder;
-    SetEnvironmentVariableW(L"NUVARO_OBJECT_STORE", folder);
-
+    objectStore = MakeObjectStore(L"nmw");
     g_app.Instance = GetModuleHandleW(nullptr);
     g_app.Heap = GetProcessHeap();
     ClearLedger();
@@ -58,7 +31,7 @@ void MainWindowTest::TearDown()
         DestroyWindow(main);
     PumpFor(20);
     ClearLedger();
-    RemoveFolder(objectStore);
+    RemoveObjectStore(objectStore);
 }
 
 void MainWindowTest::OpenMainWindow(DWORD displayFlags)

@@ -5,21 +5,6 @@
 namespace
 {
 
-void ClickWithoutPumping(POINT screen)
-{
-    INPUT inputs[3] = {};
-    int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    for (INPUT &input : inputs) {
-        input.type = INPUT_MOUSE;
-        input.mi.dx = (screen.x * 65536 + cx / 2) / cx;
-        input.mi.dy = (screen.y * 65536 + cy / 2) / cy;
-    }
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
-    SendInput(3, inputs, sizeof(INPUT));
-}
-
 // Clicks popup items in turn from inside the popup's own loop, which the tap entered.
 struct PopupClicks {
     HMENU popup;
@@ -48,7 +33,7 @@ void CALLBACK ClickPopupItems(HWND, UINT, UINT_PTR, DWORD)
         g_clicks.stillOpenAfterEachClick = true;
     RECT item;
     if (GetMenuItemRect(nullptr, g_clicks.popup, g_clicks.positions[g_clicks.next++], &item))
-        ClickWithoutPumping({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+        QueueClick({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
 }
 
 POINT SoftKeyOnScreen(HWND bar, int index)

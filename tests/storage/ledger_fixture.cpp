@@ -1,18 +1,7 @@
 #include "tests/storage/ledger_fixture.h"
 #include "model/ledger_lists.h"
-#include "platform/device/object_store.h"
 #include "storage/ledger_session.h"
-#include <shellapi.h>
-
-static void RemoveTree(const std::wstring &folder)
-{
-    std::wstring from = folder + L'\0';
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NO_UI;
-    SHFileOperationW(&op);
-}
+#include "tests/support/test_support.h"
 
 void FreeLedger()
 {
@@ -35,20 +24,14 @@ void ResetAppState()
 
 void LedgerStore::SetUp()
 {
-    WCHAR temp[MAX_PATH], folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    GetTempFileNameW(temp, L"nvs", 0, folder);
-    DeleteFileW(folder);
-    CreateDirectoryW(folder, NULL);
-    root = folder;
-    SetEnvironmentVariableW(OBJECT_STORE_VARIABLE, root.c_str());
+    root = MakeObjectStore(L"nvs");
     ResetAppState();
 }
 
 void LedgerStore::TearDown()
 {
     FreeLedger();
-    RemoveTree(root);
+    RemoveObjectStore(root);
 }
 
 std::wstring LedgerStore::VolumeFile() const

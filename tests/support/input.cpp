@@ -6,9 +6,9 @@ static void SendAndSettle(INPUT *inputs, UINT count)
     PumpFor(60);
 }
 
-void ClickScreen(POINT screen, bool rightButton)
+// Move, press, release.
+static void FillClick(INPUT (&inputs)[3], POINT screen, bool rightButton)
 {
-    INPUT inputs[3] = {};
     int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
     for (INPUT &input : inputs) {
         input.type = INPUT_MOUSE;
@@ -16,10 +16,25 @@ void ClickScreen(POINT screen, bool rightButton)
         input.mi.dy = (screen.y * 65536 + cy / 2) / cy;
     }
     inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | (rightButton ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
-    inputs[2].mi.dwFlags = MOUSEEVENTF_ABSOLUTE | (rightButton ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+    inputs[1].mi.dwFlags =
+        MOUSEEVENTF_ABSOLUTE | (rightButton ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+    inputs[2].mi.dwFlags =
+        MOUSEEVENTF_ABSOLUTE | (rightButton ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+}
+
+void ClickScreen(POINT screen, bool rightButton)
+{
+    INPUT inputs[3] = {};
+    FillClick(inputs, screen, rightButton);
     SendAndSettle(&inputs[0], 1);
     SendAndSettle(&inputs[1], 2);
+}
+
+void QueueClick(POINT screen)
+{
+    INPUT inputs[3] = {};
+    FillClick(inputs, screen, false);
+    SendInput(3, inputs, sizeof(INPUT));
 }
 
 void ClickClient(HWND hwnd, POINT client, bool rightButton)

@@ -1,6 +1,7 @@
 #include "tests/support/test_support.h"
 
-namespace {
+namespace
+{
 
 struct ModalDrive {
     const std::function<void(HWND)> *act;

@@ -29,6 +29,8 @@ int ListViewSelectedRow(HWND listView);
 // Real input through the system's input queue, then pumped until processed.
 void ClickScreen(POINT screen, bool rightButton = false);
 void ClickClient(HWND hwnd, POINT client, bool rightButton = false);
+// A click queued without pumping, for a tap made from inside another message loop.
+void QueueClick(POINT screen);
 void PressKey(WORD virtualKey, bool withCtrl = false);
 void TypeText(const std::wstring &text);
 
@@ -41,9 +43,15 @@ struct ChildProcess {
 // Starts the program with extra environment entries ("NAME=value") added to this process's.
 bool StartChild(const std::wstring &path, ChildProcess *child,
                 const std::vector<std::wstring> &extraEnvironment = {});
-// Waits for the child to end and returns its exit code, or -1 on timeout (the child is then killed).
+// Waits for the child to end and returns its exit code, or -1 on timeout (the child is then
+// killed).
 long WaitChild(ChildProcess *child, DWORD timeoutMs = 10000);
 HWND WaitForWindow(const wchar_t *className, const wchar_t *title, DWORD timeoutMs = 10000);
+
+// A fresh, empty object store: a new folder under the temporary folder, which
+// NUVARO_OBJECT_STORE then points at. RemoveObjectStore deletes a folder with all it holds.
+std::wstring MakeObjectStore(const wchar_t *prefix);
+void RemoveObjectStore(const std::wstring &folder);
 
 // Turns the emulated screen to width x height (for example 320x240 for landscape) and waits
 // until the system metrics show it. Tests that call it must be SERIAL.
