@@ -136,11 +136,5 @@ void ShutDownInstance(void)
 {
     WriteLedgerRecord(DBSEL_CONFIGURE,
                       CFG_DISPLAY | CFG_LIST_COLUMNS | CFG_ITEM_COLUMNS | CFG_LINKS);
-    FreeItemList(&g_app.Items);
-    FreePaymentList(&g_app.Payments);
-    FreeArticleList(&g_app.OrphanArticles);
-    if (g_app.LinkChoices) {
-        HeapFree(g_app.Heap, 0, g_app.LinkChoices);
-        g_app.LinkChoices = nullptr;
-    }
+    FreeLedger();
 }

@@ -43,3 +43,14 @@ BOOL FreePaymentList(PaymentRecord *head)
     }
     return TRUE;
 }
+
+BOOL FreeLedger(void)
+{
+    FreeItemList(&g_app.Items);
+    FreeArticleList(&g_app.OrphanArticles);
+    FreePaymentList(&g_app.Payments);
+    if (g_app.LinkChoices)
+        HeapFree(g_app.Heap, 0, g_app.LinkChoices);
+    g_app.LinkChoices = NULL;
+    return TRUE;
+}

@@ -8,6 +8,8 @@ BOOL InsertPaymentByDate(PaymentRecord *entry);
 BOOL FreeArticleList(ArticleRecord *head);
 BOOL FreeItemList(ItemRecord *head);
 BOOL FreePaymentList(PaymentRecord *head);
+// Every list of the ledger in g_app, the set-aside articles included, and the link choices.
+BOOL FreeLedger(void);
 
 // An exact-length copy; a null text gives an empty copy, so that a loaded name is never null.
 // *length (when asked for) gets the length without the terminator. Null when memory runs out.

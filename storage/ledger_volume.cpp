@@ -29,6 +29,19 @@ BOOL CloseLedgerSession(CEGUID *volume, HANDLE session)
     return CeUnmountDBVol(volume);
 }
 
+HANDLE OpenLedgerSessionDatabase(DWORD selector, CEGUID *volume, HANDLE *session)
+{
+    CEOID oid = 0;
+    HANDLE db;
+
+    if (!OpenLedgerSession(volume, session))
+        return INVALID_HANDLE_VALUE;
+    db = OpenLedgerDatabase(selector, *session, volume, &oid);
+    if (db == INVALID_HANDLE_VALUE)
+        CloseLedgerSession(volume, *session);
+    return db;
+}
+
 // Only a volume file that is not there at all is created: one that exists but cannot be
 // opened just now must not get its initial money and link records overwritten.
 static BOOL LedgerVolumeIsMissing(void)

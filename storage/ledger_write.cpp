@@ -47,17 +47,13 @@ static BOOL WriteStoredRecord(DWORD selector, CEOID key)
     CEPROPVAL props[LEDGER_MAX_PROPS];
     CEGUID volume;
     HANDLE session, db;
-    CEOID oid = 0, written = 0, *recordId = NULL;
+    CEOID written = 0, *recordId = NULL;
     const void *record;
     BOOL result = FALSE;
 
-    if (!OpenLedgerSession(&volume, &session))
+    db = OpenLedgerSessionDatabase(selector, &volume, &session);
+    if (db == INVALID_HANDLE_VALUE)
         return FALSE;
-    db = OpenLedgerDatabase(selector, session, &volume, &oid);
-    if (db == INVALID_HANDLE_VALUE) {
-        CloseLedgerSession(&volume, session);
-        return FALSE;
-    }
     record = FindStoredRecord(selector, key, &recordId);
     if (record) {
         memset(props, 0, sizeof(props));
@@ -167,18 +163,14 @@ BOOL DeleteLedgerRecord(DWORD selector, CEOID id)
 {
     CEGUID volume;
     HANDLE session, db;
-    CEOID oid = 0, *recordId;
+    CEOID *recordId;
     BOOL result = FALSE;
 
     if (id == 0 || (selector != DBSEL_PAYMENTS && selector != DBSEL_ARTICLE))
         return FALSE;
-    if (!OpenLedgerSession(&volume, &session))
+    db = OpenLedgerSessionDatabase(selector, &volume, &session);
+    if (db == INVALID_HANDLE_VALUE)
         return FALSE;
-    db = OpenLedgerDatabase(selector, session, &volume, &oid);
-    if (db == INVALID_HANDLE_VALUE) {
-        CloseLedgerSession(&volume, session);
-        return FALSE;
-    }
     if (FindStoredRecord(selector, id, &recordId))
         result = CeDeleteRecord(db, id);
     CloseHandle(db);

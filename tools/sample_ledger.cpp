@@ -65,8 +65,7 @@ int wmain()
     BOOL stored =
         RewriteLedger(DBSEL_INITIAL_MONEY | DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS) &&
         WriteLedgerRecord(DBSEL_CONFIGURE, CFG_LIST_COLUMNS | CFG_LINKS);
-    FreeItemList(&g_app.Items);
-    FreePaymentList(&g_app.Payments);
+    FreeLedger();
     puts(stored ? "sample-ledger: written" : "sample-ledger: the volume could not be written");
     return stored ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 // Figures of the property database engine on ledger-sized volumes, made the way the ledger
 // storage makes its calls: every operation mounts, works and unmounts.
+#include "bench/bench_clock.h"
 #include "platform/cedb/cedb.h"
 #include "platform/device/object_store.h"
-#include <algorithm>
 #include <stdio.h>
 #include <string>
 #include <vector>
@@ -16,14 +16,6 @@
 
 static const CEPROPID g_props[6] = {PROP_DATE,  PROP_ITEM, PROP_INDEX,
                                     PROP_MONEY, PROP_NOTE, PROP_LINK};
-
-static double Now()
-{
-    LARGE_INTEGER count, frequency;
-    QueryPerformanceCounter(&count);
-    QueryPerformanceFrequency(&frequency);
-    return (double)count.QuadPart * 1000.0 / (double)frequency.QuadPart;
-}
 
 struct Open {
     CEGUID guid = {};
@@ -152,8 +144,6 @@ static void ForgetImage()
     CeUnmountDBVol(&guid);
 }
 
-static double Median(std::vector<double> v);
-
 // Mount, session, open, close, unmount with nothing written.
 static double EmptyCycle(WCHAR *volume, int rounds)
 {
@@ -166,12 +156,6 @@ static double EmptyCycle(WCHAR *volume, int rounds)
         times.push_back(Now() - start);
     }
     return Median(times);
-}
-
-static double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Write cycles as the storage makes them: a new entry, then the same entry changed.

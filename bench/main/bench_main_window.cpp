@@ -9,10 +9,10 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <stdio.h>
-#include <algorithm>
 #include <string>
 #include <vector>
 #include "app/app.h"
+#include "bench/bench_clock.h"
 #include "model/app_state.h"
 #include "model/ledger_lists.h"
 #include "platform/shell/shell.h"
@@ -23,22 +23,6 @@
 static const WCHAR CLASS_NAME[] = L"NuvaroMemoWM";
 static const WCHAR TITLE[] = L"ぬばろMemoWM";
 static const int SIZES[] = {1000, 10000, 100000};
-
-static double Now()
-{
-    static LARGE_INTEGER frequency;
-    LARGE_INTEGER counter;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return counter.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-static double Median(std::vector<double> runs)
-{
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-}
 
 static void BuildLedger(int entries)
 {
@@ -64,13 +48,6 @@ static void BuildLedger(int entries)
                              i % 10 == 0 ? L"メモ" : nullptr, i % 20 == 0 ? (49u << 16) | 1 : 0);
     }
     g_app.InitMoney = 1000000;
-}
-
-static void FreeLedger()
-{
-    FreeItemList(&g_app.Items);
-    FreePaymentList(&g_app.Payments);
-    FreeArticleList(&g_app.OrphanArticles);
 }
 
 static std::wstring MakeObjectStore(int entries)

@@ -6,22 +6,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <algorithm>
 #include <vector>
+#include "bench/bench_clock.h"
 #include "model/app_state.h"
 #include "model/ledger_lists.h"
 #include "platform/device/object_store.h"
 #include "storage/storage.h"
-
-static double Now()
-{
-    static LARGE_INTEGER frequency;
-    LARGE_INTEGER counter;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return counter.QuadPart * 1000.0 / frequency.QuadPart;
-}
 
 static void BuildLedger(int entries)
 {
@@ -47,16 +37,6 @@ static void BuildLedger(int entries)
                              n % 10 == 0 ? L"メモ: 週末のまとめ買い、特売品" : NULL,
                              n % 20 == 5 ? (DWORD)(49 + n % 2) << 16 | (1 + n % 20) : 0);
     }
-}
-
-static void FreeLedger()
-{
-    FreeItemList(&g_app.Items);
-    FreeArticleList(&g_app.OrphanArticles);
-    FreePaymentList(&g_app.Payments);
-    if (g_app.LinkChoices)
-        HeapFree(g_app.Heap, 0, g_app.LinkChoices);
-    g_app.LinkChoices = NULL;
 }
 
 static int Build(int entries)
@@ -104,10 +84,9 @@ static int Load(int entries)
         loaded = LoadLedger(0x1F) && loaded;
         again.push_back(Now() - start);
     }
-    std::sort(again.begin(), again.end());
     printf("%7d entries  LoadLedger(all five): %6.1f ms after the first mount of the process "
            "(%5.1f ms), median of 5 more %6.1f ms; peak private %.1f MB (+%.1f MB over start)\n",
-           count, first, coldMount, again[2], after.PeakPagefileUsage / 1048576.0,
+           count, first, coldMount, Median(again), after.PeakPagefileUsage / 1048576.0,
            (after.PeakPagefileUsage - before.PeakPagefileUsage) / 1048576.0);
     FreeLedger();
     return loaded && count == entries ? 0 : 1;

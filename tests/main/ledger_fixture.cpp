@@ -33,11 +33,7 @@ PaymentRecord *EntryAt(int number)
 
 void ClearLedger()
 {
-    FreeItemList(&g_app.Items);
-    FreePaymentList(&g_app.Payments);
-    FreeArticleList(&g_app.OrphanArticles);
-    if (g_app.LinkChoices)
-        HeapFree(g_app.Heap, 0, g_app.LinkChoices);
+    FreeLedger();
     HINSTANCE instance = g_app.Instance;
     HANDLE heap = g_app.Heap;
     g_app = AppState{};

@@ -3,16 +3,6 @@
 #include "storage/ledger_session.h"
 #include "tests/support/test_support.h"
 
-void FreeLedger()
-{
-    FreeItemList(&g_app.Items);
-    FreeArticleList(&g_app.OrphanArticles);
-    FreePaymentList(&g_app.Payments);
-    if (g_app.LinkChoices)
-        HeapFree(g_app.Heap, 0, g_app.LinkChoices);
-    g_app.LinkChoices = NULL;
-}
-
 void ResetAppState()
 {
     if (g_app.Heap)
@@ -60,18 +50,6 @@ std::wstring StoredRecord::Text(CEPROPID prop) const
     return it == Texts.end() ? L"<null>" : it->second;
 }
 
-// Opens the database as the program does; the caller closes with CloseAccess.
-static HANDLE OpenAccess(DWORD selector, CEGUID *volume, HANDLE *session)
-{
-    CEOID oid = 0;
-    if (!OpenLedgerSession(volume, session))
-        return INVALID_HANDLE_VALUE;
-    HANDLE db = OpenLedgerDatabase(selector, *session, volume, &oid);
-    if (db == INVALID_HANDLE_VALUE)
-        CloseLedgerSession(volume, *session);
-    return db;
-}
-
 static void CloseAccess(HANDLE db, CEGUID *volume, HANDLE session)
 {
     CloseHandle(db);
@@ -82,7 +60,7 @@ bool ReadDatabase(DWORD selector, std::vector<StoredRecord> *records)
 {
     CEGUID volume;
     HANDLE session;
-    HANDLE db = OpenAccess(selector, &volume, &session);
+    HANDLE db = OpenLedgerSessionDatabase(selector, &volume, &session);
     records->clear();
     if (db == INVALID_HANDLE_VALUE)
         return false;
@@ -140,7 +118,7 @@ CEOID WriteRaw(DWORD selector, CEOID id, std::vector<CEPROPVAL> props)
 {
     CEGUID volume;
     HANDLE session;
-    HANDLE db = OpenAccess(selector, &volume, &session);
+    HANDLE db = OpenLedgerSessionDatabase(selector, &volume, &session);
     if (db == INVALID_HANDLE_VALUE)
         return 0;
     CEOID written = CeWriteRecordProps(db, id, (WORD)props.size(), props.data());

@@ -20,7 +20,6 @@ class LedgerStore : public ::testing::Test
 
 // g_app as start-up leaves it before the volume is touched.
 void ResetAppState();
-void FreeLedger();
 
 // One stored record, every property it has.
 struct StoredRecord {
