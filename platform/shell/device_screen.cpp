@@ -1,4 +1,4 @@
-// The emulated screen: its bars' height and its turning.
+// The emulated screen: how its bars are sized and drawn, and its turning.
 #include "platform/shell/shell_internal.h"
 
 // 26 pixels on the handheld's 96 dpi screen, scaled for the VGA screen.
@@ -21,6 +21,13 @@ HFONT CreateShellBarFont(void)
     metrics.lfMessageFont.lfHeight = -ShellBarHeight() * 6 / 13;
     metrics.lfMessageFont.lfWeight = FW_BOLD;
     return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+void FillSolid(HDC dc, const RECT *rc, COLORREF color)
+{
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, rc, brush);
+    DeleteObject(brush);
 }
 
 // The orientation field must be given: without it Wine picks a turned mode of the old size

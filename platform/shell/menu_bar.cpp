@@ -119,25 +119,18 @@ static void PaintMenuBar(HWND bar, const MenuBar *data)
     HDC dc = BeginPaint(bar, &ps);
     RECT rc;
     GetClientRect(bar, &rc);
-    HBRUSH background = CreateSolidBrush(BAR_BACKGROUND);
-    FillRect(dc, &rc, background);
-    DeleteObject(background);
+    FillSolid(dc, &rc, BAR_BACKGROUND);
     HFONT font = CreateShellBarFont();
     HGDIOBJ oldFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     for (int i = 0; i < data->count; i++) {
         RECT key = SoftKeyRect(bar, data, i);
-        if (i == data->pressed) {
-            HBRUSH pressed = CreateSolidBrush(BAR_PRESSED);
-            FillRect(dc, &key, pressed);
-            DeleteObject(pressed);
-        }
+        if (i == data->pressed)
+            FillSolid(dc, &key, BAR_PRESSED);
         if (i > 0) {
             RECT divider = {key.left, key.top + rc.bottom / 5, key.left + 1,
                             key.bottom - rc.bottom / 5};
-            HBRUSH line = CreateSolidBrush(BAR_DIVIDER);
-            FillRect(dc, &divider, line);
-            DeleteObject(line);
+            FillSolid(dc, &divider, BAR_DIVIDER);
         }
         BOOL enabled = (data->keys[i].state & BUTTON_ENABLED) != 0;
         SetTextColor(dc, enabled ? BAR_TEXT : BAR_DISABLED_TEXT);

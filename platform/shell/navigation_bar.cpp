@@ -38,9 +38,7 @@ static void PaintNavigationBar(HWND bar)
     HDC dc = BeginPaint(bar, &ps);
     RECT rc;
     GetClientRect(bar, &rc);
-    HBRUSH background = CreateSolidBrush(NAVIGATION_BACKGROUND);
-    FillRect(dc, &rc, background);
-    DeleteObject(background);
+    FillSolid(dc, &rc, NAVIGATION_BACKGROUND);
 
     HFONT font = CreateShellBarFont();
     HGDIOBJ oldFont = SelectObject(dc, font);
@@ -59,9 +57,7 @@ static void PaintNavigationBar(HWND bar)
 
     if (command) {
         InflateRect(&button, -2, -3);
-        HBRUSH face = CreateSolidBrush(g_buttonPressed ? NAVIGATION_BACKGROUND : NAVIGATION_BUTTON);
-        FillRect(dc, &button, face);
-        DeleteObject(face);
+        FillSolid(dc, &button, g_buttonPressed ? NAVIGATION_BACKGROUND : NAVIGATION_BUTTON);
         DrawTextW(dc, command == IDOK ? L"ok" : L"×", -1, &button,
                   DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
     }

@@ -8,6 +8,8 @@
 
 // The bold message font at a size that fits a bar; the caller deletes it.
 HFONT CreateShellBarFont(void);
+// Fills rc with one colour, as the bars paint their faces.
+void FillSolid(HDC dc, const RECT *rc, COLORREF color);
 
 // Puts up the process's navigation bar, once, and the window hook of the calling thread.
 void StartShell(void);
