@@ -51,6 +51,9 @@ static PaymentRecord *RowEntry(HWND list, int row)
 
 static PaymentRecord *LowestSelectedEntry(HWND list)
 {
+    // Asking every row of a long list costs more than asking whether any is selected.
+    if (!SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0))
+        return nullptr;
     for (int row = (int)SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) - 1; row >= 0; row--)
         if (SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED)
             return RowEntry(list, row);

@@ -83,11 +83,13 @@ static void OnSize(HWND hwnd, LPARAM size)
     if ((DWORD)size == g_app.LastClientSize)
         return;
     LayoutWindow(hwnd, size, 0);
-    if (g_app.LastClientSize == 0) {
+    DWORD last = g_app.LastClientSize;
+    // Showing the window sends this size again; kept first, it is not laid out twice.
+    g_app.LastClientSize = (DWORD)size;
+    if (last == 0) {
         ShowWindow(hwnd, SW_SHOW);
         SetCursor(nullptr);
     }
-    g_app.LastClientSize = (DWORD)size;
 }
 
 static void OnSettingChange(HWND hwnd, WPARAM wParam, LPARAM lParam)
@@ -101,9 +103,15 @@ static void OnSettingChange(HWND hwnd, WPARAM wParam, LPARAM lParam)
         PostMessageW(hwnd, WM_APP_REFRESH_LIST, REFRESH_KEEP, 0);
 }
 
-static void OnNotify(HWND hwnd, NMHDR *hdr)
+static LRESULT OnNotify(HWND hwnd, NMHDR *hdr)
 {
     switch (hdr->code) {
+    case LVN_DELETEALLITEMS:
+        // Nothing is kept per row, so the list may drop its rows without a notification
+        // for each one, which makes emptying a long list much cheaper.
+        if (hdr->idFrom == IDC_ENTRY_LIST)
+            return TRUE;
+        break;
     case LVN_COLUMNCLICK:
         if (hdr->idFrom == IDC_ENTRY_LIST)
             SortEntryListByColumn(((NMLISTVIEW *)hdr)->iSubItem);
@@ -117,6 +125,7 @@ static void OnNotify(HWND hwnd, NMHDR *hdr)
         StoreColumnWidth(hwnd, (NMHEADERW *)hdr);
         break;
     }
+    return 0;
 }
 
 // The dashed lines under the two values.
@@ -160,8 +169,7 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         OnSettingChange(hwnd, wParam, lParam);
         return 0;
     case WM_NOTIFY:
-        OnNotify(hwnd, (NMHDR *)lParam);
-        return 0;
+        return OnNotify(hwnd, (NMHDR *)lParam);
     case WM_COMMAND:
         if (RunMainCommand(hwnd, LOWORD(wParam)))
             return 0;
