@@ -4,8 +4,10 @@
 //
 // Start-up is timed from CreateProcess of the program to the moment its list holds every
 // entry and its totals are shown, on a volume of that size; the empty ledger shows what
-// starting a process costs here. The refill and the sorts are timed in this process on a
-// main window created as start-up creates it. Each figure is the median of three runs.
+// starting a process costs here. The same moment is also timed from the creation time the
+// system records for the program's process. The refill and the sorts are timed in this
+// process on a main window created as start-up creates it. Each figure is the median of
+// three runs.
 #include <windows.h>
 #include <commctrl.h>
 #include <stdio.h>
@@ -88,9 +90,24 @@ static bool LedgerShown(HWND main, int entries)
            GetWindowTextW(GetDlgItem(main, IDC_CASH), text, 8) > 0;
 }
 
-// Milliseconds from the program's start until it shows the whole ledger; -1 on failure.
-static double TimeStartUp(int entries)
+// Milliseconds from the process's creation time to now.
+static double SinceCreation(HANDLE process)
 {
+    FILETIME created, exited, kernel, user, now;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return -1;
+    GetSystemTimePreciseAsFileTime(&now);
+    ULARGE_INTEGER from = {{created.dwLowDateTime, created.dwHighDateTime}};
+    ULARGE_INTEGER to = {{now.dwLowDateTime, now.dwHighDateTime}};
+    return (double)(to.QuadPart - from.QuadPart) / 10000.0;
+}
+
+// Milliseconds from CreateProcess of the program until it shows the whole ledger, and in
+// ownStart from the process's own creation time, which leaves out what starting it costs
+// this process; -1 on failure.
+static double TimeStartUp(int entries, double *ownStart)
+{
+    *ownStart = -1;
     std::wstring path = ProgramPath(), commandLine = L"\"" + path + L"\"";
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
@@ -105,6 +122,7 @@ static double TimeStartUp(int entries)
             main = FindWindowW(CLASS_NAME, TITLE);
         if (main && LedgerShown(main, entries)) {
             shown = Now() - start;
+            *ownStart = SinceCreation(pi.hProcess);
             break;
         }
         Sleep(1);
@@ -166,14 +184,18 @@ int main()
     double empty = 0;
     for (int entries : {0, 1000, 10000, 100000}) {
         std::wstring store = MakeObjectStore(entries);
-        std::vector<double> runs;
-        for (int run = 0; run < 3; run++)
-            runs.push_back(TimeStartUp(entries));
+        std::vector<double> runs, ownStarts;
+        for (int run = 0; run < 3; run++) {
+            double ownStart;
+            runs.push_back(TimeStartUp(entries, &ownStart));
+            ownStarts.push_back(ownStart);
+        }
         double median = Median(runs);
         if (!entries)
             empty = median;
-        printf("  %6d entries: %7.1f ms (%6.1f ms over the empty ledger)\n", entries, median,
-               median - empty);
+        printf("  %6d entries: %7.1f ms (%6.1f ms over the empty ledger; %7.1f ms from the "
+               "process's creation time)\n",
+               entries, median, median - empty, Median(ownStarts));
         fflush(stdout);
         RemoveObjectStore(store);
     }
