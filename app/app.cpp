@@ -131,9 +131,11 @@ int RunMessageLoop(HINSTANCE instance)
     return (int)msg.wParam;
 }
 
-// Everything but the configuration was stored by the operation that changed it.
+// Everything but the configuration was stored by the operation that changed it, or marked
+// when that failed.
 void ShutDownInstance(void)
 {
+    StoreUnstoredChanges(nullptr);
     WriteLedgerRecord(DBSEL_CONFIGURE,
                       CFG_DISPLAY | CFG_LIST_COLUMNS | CFG_ITEM_COLUMNS | CFG_LINKS);
     FreeLedger();

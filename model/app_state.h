@@ -61,6 +61,7 @@ struct AppState {
     DWORD LastClientSize; // lParam of the last WM_SIZE laid out, 0 when none
     SHACTIVATEINFO MainActivateInfo;
     SortStateRecord SortState;
+    DWORD UnstoredDatabases; // DBSEL_ bits of databases whose last change was not stored
 };
 
 extern AppState g_app;

@@ -39,8 +39,9 @@ const ArticleRecord *FindArticle(const ItemRecord *item, WORD articleIndex)
     return nullptr;
 }
 
-static PaymentRecord *RowEntry(HWND list, int row)
+PaymentRecord *EntryOfRow(int row)
 {
+    HWND list = g_app.EntryList;
     LVITEMW lvi = {};
     lvi.mask = LVIF_PARAM;
     lvi.iItem = row;
@@ -56,7 +57,7 @@ static PaymentRecord *LowestSelectedEntry(HWND list)
         return nullptr;
     for (int row = (int)SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) - 1; row >= 0; row--)
         if (SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED)
-            return RowEntry(list, row);
+            return EntryOfRow(row);
     return nullptr;
 }
 
@@ -140,7 +141,7 @@ void RefillEntryList(HWND hwnd, WPARAM mode, PaymentRecord *shown)
         if (shown)
             selected = mode == REFRESH_SHOW_SELECT ? shown : nullptr;
         else
-            top = RowEntry(list, (int)SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+            top = EntryOfRow((int)SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
         if (mode == REFRESH_KEEP)
             selected = LowestSelectedEntry(list);
 

@@ -50,3 +50,20 @@ int CreateChildWindows(HWND parent, const ChildWindowRecord *table);
 int CALLBACK CompareEntries(LPARAM first, LPARAM second, LPARAM sortState);
 int ScrollRowToTop(HWND listView, int row);
 void ForceRelayout(HWND hwnd, HWND listView);
+
+// The entry that a row of the entry list stands for, or null; every reader of a row's entry
+// goes through it.
+PaymentRecord *EntryOfRow(int row);
+
+// Runs dialog template templateId modally, owned by owner; -1 when the template is missing.
+INT_PTR RunDialog(HWND owner, int templateId, DLGPROC proc, LPARAM param);
+
+// A Japanese message box with the window title as caption, for what did not happen.
+void ShowFailureMessage(HWND owner, const WCHAR *text);
+
+// After a store of the databases in selectors: when it failed they are marked unstored and
+// the user is told; when it succeeded, databases marked earlier are written again. Returns
+// whether everything is stored now.
+BOOL CheckStored(HWND owner, BOOL stored, DWORD selectors);
+// At exit: writes what is still marked; tells the user when that fails.
+BOOL StoreUnstoredChanges(HWND owner);
