@@ -149,10 +149,15 @@ void StoreLedger(DWORD displayFlags, const DWORD listWidths[4], const DWORD item
 TEST_F(StartUpTest, FirstStartCreatesTheVolumeAndShowsAnEmptyLedger)
 {
     ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(VolumePath().c_str()));
+    std::wstring documents = store + L"\\My Documents";
+    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(documents.c_str()));
     ChildProcess child;
     ASSERT_TRUE(Start(&child));
     HWND main = WaitForLedgerShown(0);
     ASSERT_TRUE(main);
+    DWORD attributes = GetFileAttributesW(documents.c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        << "the device has its documents folder from the first start";
     HWND list = GetDlgItem(main, IDC_ENTRY_LIST);
     EXPECT_EQ(4, ListViewColumnCount(list)) << "no display record: every column in portrait";
     EXPECT_EQ(Money(0), WindowText(GetDlgItem(main, IDC_SUBTOTAL)));
