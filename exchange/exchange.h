@@ -18,6 +18,10 @@ BOOL ExportEntries(HWND hwnd, int mode);
 // items are as they were.
 BOOL ImportItems(HWND hwnd);
 
+// Stores what a settlement changed (the emptied entries, the cash carried forward and the
+// articles) in one commit of the volume.
+BOOL StoreSettledLedger(void);
+
 // The main window's commands.
 void RunExportCommand(HWND hwnd);
 void RunSettleCommand(HWND hwnd);

@@ -21,7 +21,7 @@ void RunExportCommand(HWND hwnd)
 // mount ends, so the volume holds either the period or its settlement, never the cash
 // carried forward beside the entries it came from. The entries go first, so that when they
 // cannot, nothing else is written.
-static BOOL StoreSettledLedger(void)
+BOOL StoreSettledLedger(void)
 {
     CEGUID volume;
     HANDLE session;
