@@ -40,12 +40,13 @@ void RunSettleCommand(HWND hwnd)
         ShowFailureMessage(hwnd, SETTLEMENT_FAILED);
         return;
     }
+    // The rows still name the released entries: the refill is queued before anything can
+    // show a message, whose loop then runs it ahead of any paint.
+    SendMessageW(g_app.EntryList, LVM_SETSELECTIONMARK, 0, -1);
+    PostMessageW(hwnd, WM_APP_REFRESH_LIST, REFRESH_KEEP, 0);
     // Not stored, the settled ledger stays in memory marked for the next store; until then
     // the volume still holds the period, which the complete export holds as well.
     CheckStored(hwnd, StoreSettledLedger(), DBSEL_INITIAL_MONEY | DBSEL_ARTICLE | DBSEL_PAYMENTS);
-    // The rows still name the released entries until the refill.
-    SendMessageW(g_app.EntryList, LVM_SETSELECTIONMARK, 0, -1);
-    PostMessageW(hwnd, WM_APP_REFRESH_LIST, REFRESH_KEEP, 0);
 }
 
 void RunImportItemsCommand(HWND hwnd)
