@@ -105,15 +105,7 @@ class StartUpTest : public ::testing::Test
     static std::string FileBytes(const std::wstring &path)
     {
         std::string bytes;
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return bytes;
-        char chunk[4096];
-        DWORD got;
-        while (ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got)
-            bytes.append(chunk, got);
-        CloseHandle(file);
+        ReadFileBytes(path, &bytes);
         return bytes;
     }
 };

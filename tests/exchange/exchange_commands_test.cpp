@@ -60,15 +60,8 @@ class ExchangeCommandTest : public ExchangeTest
     }
     std::string Volume() const
     {
-        HANDLE file =
-            CreateFileW((objectStore + L"\\NuvaroMemoWM.vol").c_str(), GENERIC_READ,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
         std::string bytes;
-        char chunk[65536];
-        DWORD got;
-        while (ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got)
-            bytes.append(chunk, got);
-        CloseHandle(file);
+        ReadFileBytes(objectStore + L"\\NuvaroMemoWM.vol", &bytes);
         return bytes;
     }
     static bool Grayed(UINT command)

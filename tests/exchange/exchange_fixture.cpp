@@ -2,17 +2,8 @@
 
 std::string ExchangeTest::Bytes(const std::wstring &name) const
 {
-    HANDLE file = CreateFileW(DocumentPath(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "<missing>";
     std::string bytes;
-    char chunk[65536];
-    DWORD got;
-    while (ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got)
-        bytes.append(chunk, got);
-    CloseHandle(file);
-    return bytes;
+    return ReadFileBytes(DocumentPath(name), &bytes) ? bytes : "<missing>";
 }
 
 void ExchangeTest::WriteBytes(const std::wstring &name, const std::string &bytes) const

@@ -48,6 +48,9 @@ bool StartChild(const std::wstring &path, ChildProcess *child,
 long WaitChild(ChildProcess *child, DWORD timeoutMs = 10000);
 HWND WaitForWindow(const wchar_t *className, const wchar_t *title, DWORD timeoutMs = 10000);
 
+// The whole content of a file; false (and no bytes) when it can't be opened.
+bool ReadFileBytes(const std::wstring &path, std::string *bytes);
+
 // A fresh, empty object store: a new folder under the temporary folder, which
 // NUVARO_OBJECT_STORE then points at. RemoveObjectStore deletes a folder with all it holds.
 std::wstring MakeObjectStore(const wchar_t *prefix);
