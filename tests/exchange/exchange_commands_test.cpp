@@ -193,6 +193,33 @@ TEST_F(ExchangeCommandTest, ASettledLedgerThatIsNotStoredIsKeptAndStoredLater)
     EXPECT_EQ(nullptr, g_app.Payments.Next);
 }
 
+// A volume whose entry database is gone: the entries cannot be removed there, so neither
+// the cash carried forward nor the tidied articles are stored beside them.
+TEST_F(ExchangeCommandTest, WhenTheEntriesCannotBeStoredNothingOfTheSettlementIs)
+{
+    CEGUID volume = {};
+    WCHAR path[] = LEDGER_VOLUME_PATH;
+    ASSERT_TRUE(CeMountDBVolEx(&volume, path, nullptr, OPEN_ALWAYS));
+    for (DWORD selector : {DBSEL_INITIAL_MONEY, DBSEL_ITEM, DBSEL_ARTICLE, DBSEL_CONFIGURE})
+        ASSERT_NE(0u, CreateLedgerDatabase(&volume, selector));
+    ASSERT_TRUE(CeUnmountDBVol(&volume));
+    ItemRecord *food = AddItem(1, L"食費");
+    AddArticle(food, 0, L"夕食")->Flag = 2;
+    AddArticle(food, 1, L"昼食")->UseCount = 1;
+    AddEntry(2026, 12, 20, 1, 1, 1200);
+    g_app.InitMoney = 10000;
+    ASSERT_TRUE(RewriteLedger(DBSEL_INITIAL_MONEY | DBSEL_ITEM | DBSEL_ARTICLE));
+    OpenMainWindow();
+
+    EXPECT_EQ(NOT_STORED, CommandMessage(main, IDM_SETTLE).Message);
+    EXPECT_EQ(8800, g_app.InitMoney) << "settled in memory";
+    ResetLedger();
+    ASSERT_TRUE(LoadLedger(DBSEL_INITIAL_MONEY | DBSEL_ITEM | DBSEL_ARTICLE));
+    EXPECT_EQ(10000, g_app.InitMoney);
+    EXPECT_EQ((std::vector<std::wstring>{L"夕食", L"昼食"}), ArticleNames(g_app.Items.Next));
+    EXPECT_EQ(2u, g_app.Items.Next->Articles.Next->Flag);
+}
+
 TEST_F(ExchangeCommandTest, AnExportThatCannotBeWrittenIsTold)
 {
     StoreLedger();
