@@ -42,8 +42,10 @@ const ArticleRecord *FindArticle(const ItemRecord *item, WORD articleIndex)
 static PaymentRecord *LowestSelectedEntry(HWND list)
 {
     int lowest = -1;
-    for (int row = -1; (row = (int)SendMessageW(list, LVM_GETNEXTITEM, row, LVNI_SELECTED)) >= 0;)
+    ForEachSelectedRow(list, [&](int row) {
         lowest = row;
+        return TRUE;
+    });
     return EntryOfRow(lowest);
 }
 
@@ -120,12 +122,16 @@ static void ShowTotals(HWND hwnd)
 }
 
 // A refill starts from no selected or focused row and no selection mark, as a list that
-// has dropped every row.
+// has dropped every row. Row by row: clearing every row at once visits each of them.
 static void ClearRowStates(HWND list)
 {
-    LVITEMW lvi = {};
-    lvi.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(list, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&lvi);
+    ForEachSelectedRow(list, [&](int row) {
+        SetRowState(list, row, LVIS_SELECTED, 0);
+        return TRUE;
+    });
+    int focused = (int)SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED);
+    if (focused >= 0)
+        SetRowState(list, focused, LVIS_FOCUSED, 0);
     SendMessageW(list, LVM_SETSELECTIONMARK, 0, -1);
 }
 
@@ -187,11 +193,9 @@ void RefillEntryList(HWND hwnd, WPARAM mode, PaymentRecord *shown)
         int topRow = RowOfEntry(top), selectedRow = RowOfEntry(selected);
         // The selection first: focusing a row scrolls to it on this platform, and the top
         // row is what the mode asks for.
-        if (selectedRow >= 0) {
-            LVITEMW lvi = {};
-            lvi.stateMask = lvi.state = LVIS_SELECTED | LVIS_FOCUSED;
-            SendMessageW(list, LVM_SETITEMSTATE, selectedRow, (LPARAM)&lvi);
-        }
+        if (selectedRow >= 0)
+            SetRowState(list, selectedRow, LVIS_SELECTED | LVIS_FOCUSED,
+                        LVIS_SELECTED | LVIS_FOCUSED);
         if (topRow >= 0) {
             // The top row is counted from the list's top.
             SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);

@@ -3,6 +3,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_parts.h"
 #include "model/app_state.h"
+#include <commctrl.h>
 
 PaymentRecord *EntryOfRow(int row)
 {
@@ -28,4 +29,12 @@ void SetEntryRows(PaymentRecord **rows, LONG count)
         HeapFree(g_app.Heap, 0, g_app.EntryRows);
     g_app.EntryRows = rows;
     g_app.EntryRowCount = rows ? count : 0;
+}
+
+void SetRowState(HWND list, int row, UINT mask, UINT state)
+{
+    LVITEMW lvi = {};
+    lvi.stateMask = mask;
+    lvi.state = state;
+    SendMessageW(list, LVM_SETITEMSTATE, row, (LPARAM)&lvi);
 }
