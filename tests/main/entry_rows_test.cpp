@@ -2,6 +2,7 @@
 // selection mark goes, and that a released entry is read through no row.
 #include "tests/main/main_window_fixture.h"
 #include "model/ledger_lists.h"
+#include "ui/main/main_window_parts.h"
 #include <algorithm>
 
 namespace
@@ -13,6 +14,7 @@ class LongLedgerTest : public MainWindowTest
 {
   protected:
     static constexpr int COUNT = 3000;
+    static constexpr int PER_DAY = 72; // three entries an hour
     void SetUp() override
     {
         MainWindowTest::SetUp();
@@ -203,6 +205,41 @@ TEST_F(LongLedgerTest, HeaderClicksOrderTheRowsAsTheListViewsOwnSortDoes)
         EXPECT_EQ(Mark(), Focused());
     }
     DestroyWindow(reference);
+}
+
+// Typing in the list goes to the next row whose first cell begins with the typed text; the
+// list asks the window for that row, from where its search starts.
+TEST_F(LongLedgerTest, TypedTextFindsTheNextRowWhoseFirstCellBeginsWithIt)
+{
+    const int day = (1501 / PER_DAY) * PER_DAY; // the first row of row 1501's day
+    std::wstring date = ShortDate(EntryAt(1501));
+    struct Case {
+        const char *name;
+        std::wstring text;
+        int start;
+        UINT flags;
+        int row;
+    } cases[] = {
+        {"from above", date, 1000, LVFI_PARTIAL | LVFI_WRAP, day},
+        {"round to the top", date, day + PER_DAY, LVFI_PARTIAL | LVFI_WRAP, day},
+        {"not round without wrap", date, day + PER_DAY, LVFI_PARTIAL, -1},
+        {"from a row of that day", date, 1501, LVFI_PARTIAL | LVFI_WRAP, 1501},
+        {"no row begins with it", L"#", 0, LVFI_PARTIAL | LVFI_WRAP, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NMLVFINDITEMW find = {};
+        find.iStart = c.start;
+        find.lvfi.flags = c.flags;
+        find.lvfi.psz = c.text.c_str();
+        EXPECT_EQ(c.row, FindEntryRow(&find));
+    }
+
+    // A key typed with row 10 focused goes to the next row that begins with it.
+    Tap(10);
+    SendMessageW(List(), WM_CHAR, ShortDate(EntryAt(11))[0], 1);
+    EXPECT_EQ(11, Focused());
+    EXPECT_EQ(11, ListViewSelectedRow(List()));
 }
 
 // Between the release of an entry and the refill that follows, the entry's memory is gone:

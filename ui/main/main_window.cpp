@@ -113,6 +113,10 @@ static LRESULT OnNotify(HWND hwnd, NMHDR *hdr)
         if (hdr->idFrom == IDC_ENTRY_LIST)
             ShowEntryCell((NMLVDISPINFOW *)hdr);
         break;
+    case LVN_ODFINDITEMW:
+        if (hdr->idFrom == IDC_ENTRY_LIST)
+            return FindEntryRow((NMLVFINDITEMW *)hdr);
+        break;
     case LVN_DELETEALLITEMS:
         // The layout empties the list when it rebuilds the columns; the rows go with it.
         if (hdr->idFrom == IDC_ENTRY_LIST) {

@@ -7,6 +7,7 @@
 // entry_list.cpp
 void RefillEntryList(HWND hwnd, WPARAM mode, PaymentRecord *shown);
 void ShowEntryCell(NMLVDISPINFOW *request);
+int FindEntryRow(const NMLVFINDITEMW *request);
 int KindOfColumn(int column);
 LONG WholeAmount(float money);
 const ItemRecord *FindItem(WORD itemIndex);
