@@ -170,9 +170,13 @@ void SortEntryListByColumn(int column)
             state->AscendingMask ^= bit;
         state->Kind = (DWORD)kind;
     }
+    // Moving the focus with its entry scrolls to it and back: the list is not drawn meanwhile.
     HWND list = g_app.EntryList;
-    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    BOOL focused = SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED) >= 0;
+    if (focused)
+        SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SortEntryRows(list);
-    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    if (focused)
+        SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
 }
