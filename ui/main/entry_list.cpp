@@ -103,25 +103,26 @@ void ShowEntryCell(NMLVDISPINFOW *request)
 }
 
 // Typing in the list selects the next row, from the row after the focused one and round to
-// the top, whose first column begins with the typed text in any case.
+// the top, whose first cell begins with the typed text, case ignored.
 int FindEntryRow(const NMLVFINDITEMW *request)
 {
     const WCHAR *typed = request->lvfi.psz;
+    UINT flags = request->lvfi.flags;
     int kind = KindOfColumn(0), count = (int)g_app.EntryRowCount;
-    if (!(request->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !typed || kind < 0 || count <= 0)
+    if (!(flags & (LVFI_STRING | LVFI_PARTIAL)) || !typed || kind < 0 || count <= 0)
         return -1;
     size_t length = wcslen(typed);
     int start = request->iStart >= 0 && request->iStart < count ? request->iStart : 0;
     for (int i = 0; i < count; i++) {
         int row = (start + i) % count;
-        if (!(request->lvfi.flags & LVFI_WRAP) && row < start)
+        if (!(flags & LVFI_WRAP) && row < start)
             break;
         const PaymentRecord *entry = EntryOfRow(row);
         if (!entry)
             continue;
         WCHAR text[CELL_TEXT_CAPACITY];
         FormatCell(kind, entry, FindItem(entry->ItemIndex), text);
-        if (!_wcsnicmp(text, typed, length))
+        if ((flags & LVFI_PARTIAL) ? !_wcsnicmp(text, typed, length) : !_wcsicmp(text, typed))
             return row;
     }
     return -1;

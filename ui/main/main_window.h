@@ -46,7 +46,7 @@ struct ChildWindowRecord {
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 int CreateChildWindows(HWND parent, const ChildWindowRecord *table);
-// Sort callback of the entry list; sortState points to a SortStateRecord.
+// The comparison the entry list sorts by; sortState points to a SortStateRecord.
 int CALLBACK CompareEntries(LPARAM first, LPARAM second, LPARAM sortState);
 int ScrollRowToTop(HWND listView, int row);
 void ForceRelayout(HWND hwnd, HWND listView);
