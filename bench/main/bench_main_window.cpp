@@ -9,8 +9,8 @@
 // process's peak working set at that moment; the close is timed from posting WM_CLOSE to the
 // end of the process. The floor program (list_view_floor: one window with a report list
 // view, painted once) is timed alike in the same run, so that the ratio stands. The refill
-// and the sorts run on a main window created in this process as start-up creates it. Each
-// figure is the median of five runs.
+// and the sorts run on a main window created in this process as start-up creates it, each
+// with the repaint it causes. Each figure is the median of five runs.
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -209,6 +209,7 @@ static double TimeColumnClick(HWND main, int column)
     click.iSubItem = column;
     double start = Now();
     SendMessageW(main, WM_NOTIFY, IDC_ENTRY_LIST, (LPARAM)&click);
+    UpdateWindow(g_app.EntryList);
     return Now() - start;
 }
 
@@ -225,6 +226,7 @@ static InProcessFigures TimeInProcess(int entries)
     for (int run = 0; run < 5; run++) {
         double start = Now();
         SendMessageW(main, WM_APP_REFRESH_LIST, REFRESH_KEEP, 0);
+        UpdateWindow(main);
         runs.push_back(Now() - start);
     }
     figures.refill = Median(runs);
