@@ -146,7 +146,8 @@ TEST_F(MainWindowInputTest, TappedRowsMarkFollowsItsEntryThroughASort)
     BuildSortLedger();
     OpenMainWindow();
     PaymentRecord *tapped = EntryAt(1);
-    RECT rc = {LVIR_BOUNDS};
+    RECT rc = {};
+    rc.left = LVIR_BOUNDS;
     SendMessageW(List(), LVM_GETITEMRECT, 1, (LPARAM)&rc);
     SetForegroundWindow(main);
     ClickClient(List(), {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
