@@ -10,7 +10,8 @@
 // end of the process. The floor program (list_view_floor: one window with a report list
 // view, painted once) is timed alike in the same run, so that the ratio stands. The refill
 // and the sorts run on a main window created in this process as start-up creates it, each
-// with the repaint it causes. Each figure is the median of five runs.
+// with the repaint it causes, the sorts with a tapped row that moves with its entry. Each figure is
+// the median of five runs.
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -230,6 +231,11 @@ static InProcessFigures TimeInProcess(int entries)
         runs.push_back(Now() - start);
     }
     figures.refill = Median(runs);
+    // A row tapped, as before Modify or Delete: its selection, focus and mark go with it.
+    LVITEMW tap = {};
+    tap.stateMask = tap.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(g_app.EntryList, LVM_SETITEMSTATE, 5, (LPARAM)&tap);
+    SendMessageW(g_app.EntryList, LVM_SETSELECTIONMARK, 0, 5);
     for (int column : {0, 1, 2, 3}) {
         // Each click turns the direction over; both directions count.
         std::vector<double> sorts;

@@ -120,10 +120,11 @@ static void MoveRowStates(HWND list, const int *newRowOf, int *oldRows)
         SetRowState(list, newRowOf[focused], LVIS_FOCUSED, LVIS_FOCUSED);
     SendMessageW(list, LVM_SETSELECTIONMARK, 0, mark >= 0 ? newRowOf[mark] : -1);
     // Focusing a row scrolls to it; the sort itself scrolls nothing.
-    if ((int)SendMessageW(list, LVM_GETTOPINDEX, 0, 0) != top) {
-        SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
-        ScrollRowToTop(list, top);
-    }
+    int moved = (int)SendMessageW(list, LVM_GETTOPINDEX, 0, 0) - top;
+    RECT row = {};
+    row.left = LVIR_BOUNDS;
+    if (moved && SendMessageW(list, LVM_GETITEMRECT, top, (LPARAM)&row))
+        SendMessageW(list, LVM_SCROLL, 0, -moved * (row.bottom - row.top));
 }
 
 void SortEntryRows(HWND list)
