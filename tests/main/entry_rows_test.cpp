@@ -2,6 +2,7 @@
 // selection mark goes, and that a released entry is read through no row.
 #include "tests/main/main_window_fixture.h"
 #include "model/ledger_lists.h"
+#include "ui/layout/list_columns.h"
 #include "ui/main/main_window_parts.h"
 #include <algorithm>
 
@@ -205,6 +206,19 @@ TEST_F(LongLedgerTest, HeaderClicksOrderTheRowsAsTheListViewsOwnSortDoes)
         EXPECT_EQ(Mark(), Focused());
     }
     DestroyWindow(reference);
+}
+
+// The layout empties the list when it builds other columns; the rows go with it until the
+// refill it asks for.
+TEST_F(LongLedgerTest, RowsDroppedWithTheColumnsStandForNoEntry)
+{
+    RebuildListColumns(List(), DISP_DATE | DISP_MONEY);
+    EXPECT_EQ(0, ListViewRowCount(List()));
+    EXPECT_EQ(nullptr, EntryOfRow(0));
+    Refill(REFRESH_KEEP);
+    ASSERT_EQ(COUNT, ListViewRowCount(List()));
+    EXPECT_EQ(EntryAt(0), EntryOfRow(0));
+    EXPECT_EQ(Money((LONG)EntryAt(1)->Money), ListViewCellText(List(), 1, 1));
 }
 
 // Typing in the list goes to the next row whose first cell begins with the typed text; the
