@@ -61,6 +61,8 @@ struct AppState {
     DWORD LastClientSize; // lParam of the last WM_SIZE laid out, 0 when none
     SHACTIVATEINFO MainActivateInfo;
     SortStateRecord SortState;
+    PaymentRecord **EntryRows; // the entry of each row of the entry list, in row order
+    LONG EntryRowCount;
     DWORD UnstoredDatabases; // DBSEL_ bits of databases whose last change was not stored
 };
 

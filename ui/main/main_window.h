@@ -46,7 +46,7 @@ struct ChildWindowRecord {
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 int CreateChildWindows(HWND parent, const ChildWindowRecord *table);
-// Sort callback of the entry list; sortState points to a SortStateRecord.
+// The comparison the entry list sorts by; sortState points to a SortStateRecord.
 int CALLBACK CompareEntries(LPARAM first, LPARAM second, LPARAM sortState);
 int ScrollRowToTop(HWND listView, int row);
 void ForceRelayout(HWND hwnd, HWND listView);
@@ -54,6 +54,9 @@ void ForceRelayout(HWND hwnd, HWND listView);
 // The entry that a row of the entry list stands for, or null; every reader of a row's entry
 // goes through it.
 PaymentRecord *EntryOfRow(int row);
+// Call before releasing entries: the rows of entry (of every entry when it is null) stand for
+// none until the next refill, so that nothing reads a released entry through its row.
+void ForgetEntryRows(const PaymentRecord *entry);
 
 // Runs dialog template templateId modally, owned by owner; -1 when the template is missing.
 INT_PTR RunDialog(HWND owner, int templateId, DLGPROC proc, LPARAM param);
