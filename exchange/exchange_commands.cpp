@@ -40,8 +40,9 @@ void RunSettleCommand(HWND hwnd)
         ShowFailureMessage(hwnd, SETTLEMENT_FAILED);
         return;
     }
-    // The rows still name the released entries: the refill is queued before anything can
-    // show a message, whose loop then runs it ahead of any paint.
+    // The period's entries are released: their rows stand for none until the refill, which
+    // is queued before anything can show a message.
+    ForgetEntryRows(nullptr);
     SendMessageW(g_app.EntryList, LVM_SETSELECTIONMARK, 0, -1);
     PostMessageW(hwnd, WM_APP_REFRESH_LIST, REFRESH_KEEP, 0);
     // Not stored, the settled ledger stays in memory marked for the next store; until then

@@ -89,6 +89,7 @@ TEST_F(ExchangeCommandTest, SettlementStoresTheSettledLedgerAndEmptiesTheList)
     SendMessageW(List(), LVM_SETSELECTIONMARK, 0, 1);
 
     EXPECT_EQ(L"", CommandMessage(main, IDM_SETTLE).Caption) << "no message";
+    EXPECT_EQ(nullptr, EntryOfRow(0)) << "a released entry read through its row";
     ASSERT_TRUE(PumpUntil([&] { return ListViewRowCount(List()) == 0; }));
     PumpFor(30);
     EXPECT_EQ(cash, Cash());
