@@ -1,6 +1,7 @@
 // The main window's commands and the enabled state of its soft key and menu.
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_parts.h"
+#include "ui/main/entry_commands.h"
 #include "model/app_state.h"
 #include "platform/shell/shell.h"
 #include "res/resource.h"
@@ -10,6 +11,15 @@
 int RunMainCommand(HWND hwnd, WORD command)
 {
     switch (command) {
+    case IDM_NEW:
+        RunNewEntryCommand(hwnd);
+        return 1;
+    case IDM_MODIFY:
+        RunModifyEntryCommand(hwnd);
+        return 1;
+    case IDM_DELETE:
+        RunDeleteEntryCommand(hwnd);
+        return 1;
     case IDM_EXIT:
         SendMessageW(hwnd, WM_CLOSE, 0, 0);
         return 1;

@@ -55,6 +55,10 @@ void ForceRelayout(HWND hwnd, HWND listView);
 // goes through it.
 PaymentRecord *EntryOfRow(int row);
 
+// Every command that changes entries clears the list's selection mark before it posts its
+// refill.
+void ClearSelectionMark(void);
+
 // Runs dialog template templateId modally, owned by owner; -1 when the template is missing.
 INT_PTR RunDialog(HWND owner, int templateId, DLGPROC proc, LPARAM param);
 
