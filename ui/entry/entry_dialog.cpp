@@ -108,7 +108,12 @@ static void OnCreatePages(HWND hwnd)
         EndDialog(hwnd, IDCANCEL);
         return;
     }
+    // The size laid out before the pages existed is laid out again, now for them too; the
+    // shell here sends no new size on the setting change that follows.
     s_entry.LastSize = 0;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
     InvalidateRect(tabs, nullptr, TRUE);
     SetFocus(GetDlgItem(s_entry.DetailPage, IDC_DETAIL_DATE));
 }

@@ -44,6 +44,10 @@ int LayoutDetailPage(HWND hwnd, int width, int height)
         RECT field;
         GetWindowRect(fields[row], &field);
         int fieldWidth = field.right - field.left, fieldHeight = field.bottom - field.top;
+        // A field reaching past the page would hide its drop-down button: where the
+        // template's units come out wider than the screen, it ends at the right margin.
+        if (fieldX + fieldWidth > width - sw / 2 && width - sw / 2 > fieldX)
+            fieldWidth = width - sw / 2 - fieldX;
         MoveWindow(labels[row], sw / 2, y, label.cx, label.cy, FALSE);
         int fieldY = staggered ? y + label.cy : y - (fieldHeight - label.cy) / 2;
         MoveWindow(fields[row], fieldX, fieldY, fieldWidth, fieldHeight, FALSE);
