@@ -153,4 +153,149 @@ TEST_F(EntryProgramTest, WithoutItemsOnlyCtrlNOpensTheDialogAndItsEntryIsDiscard
     EXPECT_EQ(nullptr, g_app.Payments.Next) << "nothing stored";
 }
 
+// GetWindowTextW does not ask a window of another process for its text.
+std::wstring ControlText(HWND control)
+{
+    WCHAR text[300] = L"";
+    SendMessageW(control, WM_GETTEXT, 300, (LPARAM)text);
+    return text;
+}
+
+// A cell of a list view of another process, read through memory of that process.
+std::wstring RemoteCellText(HWND list, int row, int column)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(list, &pid);
+    HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return L"?";
+    const int capacity = 130;
+    BYTE *remote = (BYTE *)VirtualAllocEx(
+        process, nullptr, sizeof(LVITEMW) + capacity * sizeof(WCHAR), MEM_COMMIT, PAGE_READWRITE);
+    LVITEMW item = {};
+    item.iSubItem = column;
+    item.pszText = (WCHAR *)(remote + sizeof(LVITEMW));
+    item.cchTextMax = capacity;
+    WriteProcessMemory(process, remote, &item, sizeof(item), nullptr);
+    SendMessageW(list, LVM_GETITEMTEXTW, row, (LPARAM)remote);
+    WCHAR text[capacity] = L"";
+    ReadProcessMemory(process, remote + sizeof(LVITEMW), text, sizeof(text), nullptr);
+    text[capacity - 1] = 0;
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return text;
+}
+
+// Two items with articles and two entries of earlier days, stored, then released.
+void StoreTwoItemLedger()
+{
+    ASSERT_TRUE(EnsureLedgerVolume());
+    ItemRecord *food = AddItem(1, L"食費");
+    ItemRecord *fares = AddItem(2, L"交通費");
+    AddArticle(food, 1, L"昼食");
+    AddArticle(food, 2, L"夕食");
+    AddArticle(fares, 1, L"電車");
+    AddEntry(2026, 12, 10, 1, 1, 1200);
+    AddEntry(2026, 12, 5, 2, 1, 300);
+    g_app.InitMoney = 10000;
+    ASSERT_TRUE(RewriteLedger(DBSEL_INITIAL_MONEY | DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS));
+    ClearLedger();
+}
+
+// The second row of a dropped-down combo box list, tapped.
+void TapSecondRowOfDroppedList(HWND combo)
+{
+    HWND list = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        list = FindWindowW(L"ComboLBox", nullptr);
+        return list && IsWindowVisible(list);
+    }));
+    RECT rc;
+    GetWindowRect(list, &rc);
+    int rowHeight = (int)SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
+    ClickScreen({rc.left + 10, rc.top + rowHeight + rowHeight / 2});
+}
+
+TEST_F(EntryProgramTest, EntryTypedInFullIsTheTopRowWithTheTotalsAndIsThereAfterARestart)
+{
+    StoreTwoItemLedger();
+    HWND main = Start(2);
+    ASSERT_TRUE(main);
+    TapSoftKey(main, 0);
+    HWND dialog = EntryDialog();
+    ASSERT_TRUE(dialog);
+    HWND page = DetailPage(dialog);
+
+    // The date picker has the focus: the third field, the day, one back.
+    for (int i = 0; i < 3; i++)
+        PressKey(VK_RIGHT);
+    PressKey(VK_DOWN);
+    HWND item = GetDlgItem(page, IDC_DETAIL_ITEM);
+    RECT rc;
+    GetWindowRect(item, &rc);
+    ClickScreen({rc.right - 5, (rc.top + rc.bottom) / 2});
+    TapSecondRowOfDroppedList(item);
+    ASSERT_TRUE(PumpUntil([&] { return ControlText(item) == L"交通費"; }));
+    HWND article = GetDlgItem(page, IDC_DETAIL_ARTICLE);
+    EXPECT_TRUE(PumpUntil([&] { return ControlText(article) == L"電車"; }))
+        << "closing the item list shows that item's first article";
+    Tap(article);
+    PressKey(VK_END);
+    for (int i = 0; i < 4; i++)
+        PressKey(VK_BACK);
+    TypeText(L"定期券");
+    Tap(GetDlgItem(page, IDC_DETAIL_AMOUNT));
+    TypeText(L"6400");
+
+    HWND tabs = GetDlgItem(dialog, IDC_ENTRY_TABS);
+    GetWindowRect(tabs, &rc);
+    for (int x = rc.left + 10; x < rc.right && !IsWindowVisible(NotePage(dialog)); x += 12)
+        ClickScreen({x, rc.bottom - 6});
+    ASSERT_TRUE(IsWindowVisible(NotePage(dialog)));
+    Tap(GetDlgItem(NotePage(dialog), IDC_NOTE_TEXT));
+    TypeText(L"通勤");
+    PressKey(VK_RETURN);
+    TypeText(L"3か月");
+    TapSoftKey(dialog, 0);
+    ASSERT_TRUE(DialogGone());
+
+    HWND list = List(main);
+    ASSERT_TRUE(PumpUntil([&] { return ListViewRowCount(list) == 3; }));
+    std::vector<std::wstring> top = {RemoteCellText(list, 0, 1), RemoteCellText(list, 0, 2),
+                                     RemoteCellText(list, 0, 3)};
+    EXPECT_EQ(std::vector<std::wstring>({L"交通費", L"定期券", Money(6400)}), top);
+    std::wstring date = RemoteCellText(list, 0, 0);
+    EXPECT_EQ(Money(1200 + 300 + 6400), WindowText(GetDlgItem(main, IDC_SUBTOTAL)));
+    EXPECT_EQ(Money(10000 - 7900), WindowText(GetDlgItem(main, IDC_CASH)));
+    EXPECT_EQ(0, Stop(main));
+
+    main = Start(3);
+    ASSERT_TRUE(main);
+    EXPECT_EQ(top, std::vector<std::wstring>({RemoteCellText(List(main), 0, 1),
+                                              RemoteCellText(List(main), 0, 2),
+                                              RemoteCellText(List(main), 0, 3)}));
+    EXPECT_EQ(date, RemoteCellText(List(main), 0, 0));
+    EXPECT_EQ(0, Stop(main));
+
+    ASSERT_TRUE(LoadLedger(DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS));
+    PaymentRecord *entry = g_app.Payments.Next;
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(2, entry->ItemIndex);
+    EXPECT_EQ(2, entry->ArticleIndex);
+    EXPECT_EQ(6400.0f, entry->Money);
+    ASSERT_TRUE(entry->Note);
+    EXPECT_STREQ(L"通勤\r\n3か月", entry->Note);
+    SYSTEMTIME st, today;
+    FileTimeToSystemTime(&entry->Date, &st);
+    GetLocalTime(&today);
+    EXPECT_EQ(today.wYear, st.wYear);
+    EXPECT_EQ(today.wMonth, st.wMonth);
+    EXPECT_NE(today.wDay, st.wDay) << "the day was changed";
+    ArticleRecord *added = g_app.Items.Next->Next->Articles.Next->Next;
+    ASSERT_TRUE(added);
+    EXPECT_STREQ(L"定期券", added->Name);
+    EXPECT_EQ((DWORD)ARTICLE_ADDED, added->Flag);
+}
+
 } // namespace
