@@ -106,12 +106,23 @@ void EntryTest::RunCommand(WORD command, const std::vector<DialogAct> &acts)
     PumpFor(30);
 }
 
+void EntryTest::TearDown()
+{
+    if (pageParent)
+        DestroyWindow(pageParent);
+    pageParent = nullptr;
+    MainWindowTest::TearDown();
+}
+
 HWND EntryTest::OpenDetailPage(PaymentRecord *record)
 {
+    if (!pageParent)
+        pageParent = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 240, 320, nullptr, nullptr,
+                                     nullptr, nullptr);
     HRSRC found = FindResourceW(g_app.Instance, MAKEINTRESOURCEW(IDD_DETAIL_PAGE), RT_DIALOG);
     HWND page = CreateDialogIndirectParamW(
-        g_app.Instance, (LPCDLGTEMPLATEW)LockResource(LoadResource(g_app.Instance, found)), main,
-        DetailPageProc, (LPARAM)record);
+        g_app.Instance, (LPCDLGTEMPLATEW)LockResource(LoadResource(g_app.Instance, found)),
+        pageParent, DetailPageProc, (LPARAM)record);
     PumpFor(10);
     return page;
 }

@@ -25,8 +25,10 @@ class EntryTest : public MainWindowTest
     // A main window command with the dialogs it opens answered.
     void RunCommand(WORD command, const std::vector<DialogAct> &acts);
 
-    // The detail page created alone on record, as a child of the main window.
+    // The detail page created alone on record, as a child of a hidden window.
     HWND OpenDetailPage(PaymentRecord *record);
+    HWND pageParent = nullptr;
+    void TearDown() override;
 
     static HWND DetailPage(HWND dialog);
     static HWND NotePage(HWND dialog);
