@@ -116,13 +116,18 @@ void EntryTest::TearDown()
 
 HWND EntryTest::OpenDetailPage(PaymentRecord *record)
 {
+    return OpenPage(IDD_DETAIL_PAGE, DetailPageProc, record);
+}
+
+HWND EntryTest::OpenPage(int templateId, DLGPROC proc, PaymentRecord *record)
+{
     if (!pageParent)
         pageParent = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 240, 320, nullptr, nullptr,
                                      nullptr, nullptr);
-    HRSRC found = FindResourceW(g_app.Instance, MAKEINTRESOURCEW(IDD_DETAIL_PAGE), RT_DIALOG);
+    HRSRC found = FindResourceW(g_app.Instance, MAKEINTRESOURCEW(templateId), RT_DIALOG);
     HWND page = CreateDialogIndirectParamW(
         g_app.Instance, (LPCDLGTEMPLATEW)LockResource(LoadResource(g_app.Instance, found)),
-        pageParent, DetailPageProc, (LPARAM)record);
+        pageParent, proc, (LPARAM)record);
     PumpFor(10);
     return page;
 }

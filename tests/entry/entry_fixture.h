@@ -27,6 +27,7 @@ class EntryTest : public MainWindowTest
 
     // The detail page created alone on record, as a child of a hidden window.
     HWND OpenDetailPage(PaymentRecord *record);
+    HWND OpenPage(int templateId, DLGPROC proc, PaymentRecord *record);
     HWND pageParent = nullptr;
     void TearDown() override;
 
