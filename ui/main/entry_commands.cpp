@@ -122,7 +122,7 @@ static WCHAR *DeleteQuestion(const PaymentRecord *entry, ArticleRecord **article
     size_t capacity = wcslen(itemName) + wcslen(articleName) + 17;
     WCHAR *text = (WCHAR *)HeapAlloc(g_app.Heap, 0, capacity * sizeof(WCHAR));
     if (text)
-        swprintf(text, capacity, L"%02d/%02d\n%s\n%s\nを削除しますか？", st.wMonth % 100,
+        swprintf(text, capacity, L"%02d/%02d\n%ls\n%ls\nを削除しますか？", st.wMonth % 100,
                  st.wDay % 100, itemName, articleName);
     return text;
 }
