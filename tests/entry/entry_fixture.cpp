@@ -11,7 +11,6 @@ struct Answering {
     const std::vector<DialogAct> *acts;
     size_t next;
     std::set<HWND> seen;
-    bool busy;
     int *unexpected;
 };
 Answering *g_answering;
@@ -29,21 +28,20 @@ BOOL CALLBACK FindNewDialog(HWND hwnd, LPARAM found)
 void CALLBACK AnswerTimer(HWND, UINT, UINT_PTR, DWORD)
 {
     Answering *a = g_answering;
-    if (!a || a->busy)
+    if (!a)
         return;
     HWND dialog = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), FindNewDialog, (LPARAM)&dialog);
     if (!dialog)
         return;
+    // An act may pump messages; a dialog that opens meanwhile is answered from in there.
     a->seen.insert(dialog);
-    a->busy = true;
     if (a->next < a->acts->size()) {
         (*a->acts)[a->next++](dialog);
     } else {
         ++*a->unexpected;
         EndDialog(dialog, IDABORT);
     }
-    a->busy = false;
 }
 
 BOOL CALLBACK FindChildDialog(HWND hwnd, LPARAM lParam)
@@ -68,7 +66,7 @@ HWND ChildDialog(HWND dialog, const wchar_t *caption)
 void EntryTest::AnswerDialogs(const std::function<void()> &command,
                               const std::vector<DialogAct> &acts)
 {
-    Answering answering = {&acts, 0, {}, false, &unexpectedDialogs};
+    Answering answering = {&acts, 0, {}, &unexpectedDialogs};
     Answering *outer = g_answering;
     g_answering = &answering;
     UINT_PTR timer = SetTimer(nullptr, 0, 20, AnswerTimer);
