@@ -120,8 +120,8 @@ HWND EntryTest::OpenDetailPage(PaymentRecord *record)
 HWND EntryTest::OpenPage(int templateId, DLGPROC proc, PaymentRecord *record)
 {
     if (!pageParent)
-        pageParent = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 240, 320, nullptr, nullptr,
-                                     nullptr, nullptr);
+        pageParent = CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320,
+                                     nullptr, nullptr, nullptr, nullptr);
     HRSRC found = FindResourceW(g_app.Instance, MAKEINTRESOURCEW(templateId), RT_DIALOG);
     HWND page = CreateDialogIndirectParamW(
         g_app.Instance, (LPCDLGTEMPLATEW)LockResource(LoadResource(g_app.Instance, found)),

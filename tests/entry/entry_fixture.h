@@ -25,7 +25,8 @@ class EntryTest : public MainWindowTest
     // A main window command with the dialogs it opens answered.
     void RunCommand(WORD command, const std::vector<DialogAct> &acts);
 
-    // The detail page created alone on record, as a child of a hidden window.
+    // The detail page created alone on record, as a child of a plain window (shown: the
+    // platform scrolls the children of shown windows only).
     HWND OpenDetailPage(PaymentRecord *record);
     HWND OpenPage(int templateId, DLGPROC proc, PaymentRecord *record);
     HWND pageParent = nullptr;
