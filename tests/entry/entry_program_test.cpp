@@ -187,6 +187,52 @@ std::wstring RemoteCellText(HWND list, int row, int column)
     return text;
 }
 
+// Sends a list view message whose lParam points at a structure, through memory of the list's
+// process; the structure comes back changed.
+template <typename T> void RemoteListMessage(HWND list, UINT msg, WPARAM wParam, T *data)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(list, &pid);
+    HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return;
+    void *remote = VirtualAllocEx(process, nullptr, sizeof(T), MEM_COMMIT, PAGE_READWRITE);
+    WriteProcessMemory(process, remote, data, sizeof(T), nullptr);
+    SendMessageW(list, msg, wParam, (LPARAM)remote);
+    ReadProcessMemory(process, remote, data, sizeof(T), nullptr);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+}
+
+void TapRow(HWND list, int row)
+{
+    RECT rc = {};
+    rc.left = LVIR_LABEL;
+    RemoteListMessage(list, LVM_GETITEMRECT, row, &rc);
+    POINT at = {rc.left + 4, (rc.top + rc.bottom) / 2};
+    ClientToScreen(list, &at);
+    ClickScreen(at);
+}
+
+std::wstring BoxText(HWND box)
+{
+    std::wstring text;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        std::wstring here = ControlText(child);
+        if (ClassNameOf(child) == L"Static" && here.size() > text.size())
+            text = here;
+    }
+    return text;
+}
+
+void TapButton(HWND box, int id)
+{
+    RECT rc;
+    GetWindowRect(GetDlgItem(box, id), &rc);
+    ClickScreen({(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+}
+
 // Two items with articles and two entries of earlier days, stored, then released.
 void StoreTwoItemLedger()
 {
@@ -296,6 +342,51 @@ TEST_F(EntryProgramTest, EntryTypedInFullIsTheTopRowWithTheTotalsAndIsThereAfter
     ASSERT_TRUE(added);
     EXPECT_STREQ(L"定期券", added->Name);
     EXPECT_EQ((DWORD)ARTICLE_ADDED, added->Flag);
+}
+
+TEST_F(EntryProgramTest, CtrlMChangesTheTappedEntryInPlaceAndCtrlDDeletesItOnlyOnYes)
+{
+    StoreTwoItemLedger();
+    HWND main = Start(2);
+    ASSERT_TRUE(main);
+    HWND list = List(main);
+    TapRow(list, 1);
+    PressKey('M', true);
+    HWND dialog = EntryDialog();
+    ASSERT_TRUE(dialog);
+    HWND amount = GetDlgItem(DetailPage(dialog), IDC_DETAIL_AMOUNT);
+    EXPECT_EQ(L"300", ControlText(amount));
+    Tap(amount);
+    PressKey(VK_END);
+    for (int i = 0; i < 3; i++)
+        PressKey(VK_BACK);
+    TypeText(L"350");
+    TapSoftKey(dialog, 0);
+    ASSERT_TRUE(DialogGone());
+    ASSERT_TRUE(PumpUntil([&] { return RemoteCellText(list, 1, 3) == Money(350); }));
+    EXPECT_EQ(L"交通費", RemoteCellText(list, 1, 1)) << "the same place";
+    EXPECT_EQ(1, SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED));
+
+    for (int answer : {IDNO, IDYES}) {
+        TapRow(list, 1);
+        PressKey('D', true);
+        HWND box = WaitForWindow(L"#32770", TITLE, 3000);
+        ASSERT_TRUE(box);
+        PumpFor(100);
+        EXPECT_EQ(L"12/05\n交通費\n電車\nを削除しますか？", BoxText(box));
+        TapButton(box, answer);
+        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(box); }));
+        PumpFor(200);
+        EXPECT_EQ(answer == IDNO ? 2 : 1, ListViewRowCount(list));
+    }
+    EXPECT_EQ(L"食費", RemoteCellText(list, 0, 1));
+    EXPECT_EQ(Money(1200), ControlText(GetDlgItem(main, IDC_SUBTOTAL)));
+    EXPECT_EQ(0, Stop(main));
+
+    ASSERT_TRUE(LoadLedger(DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS));
+    ASSERT_TRUE(g_app.Payments.Next);
+    EXPECT_EQ(1200.0f, g_app.Payments.Next->Money);
+    EXPECT_EQ(nullptr, g_app.Payments.Next->Next);
 }
 
 } // namespace
