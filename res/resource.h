@@ -25,3 +25,26 @@
 #define IDM_DISPLAY_SETTINGS 40010
 #define IDM_LINK_SETTINGS 40011
 #define IDM_EXIT 40012
+
+/* Entry dialog (131) with its detail (132) and note (133) pages, soft-key bars 163 (new)
+   and 166 (modify) */
+#define IDS_CANCEL 5
+#define IDS_ADD 6
+#define IDS_MODIFY 7
+#define IDD_ENTRY 131
+#define IDD_DETAIL_PAGE 132
+#define IDD_NOTE_PAGE 133
+#define IDR_ENTRY_NEW_BAR 163
+#define IDR_ENTRY_MODIFY_BAR 166
+#define IDC_ENTRY_TABS 224
+#define IDC_DETAIL_DATE_LABEL 192
+#define IDC_DETAIL_ITEM_LABEL 193
+#define IDC_DETAIL_ARTICLE_LABEL 194
+#define IDC_DETAIL_AMOUNT_LABEL 195
+#define IDC_DETAIL_LINK_LABEL 196
+#define IDC_DETAIL_DATE 232
+#define IDC_DETAIL_ITEM 233
+#define IDC_DETAIL_ARTICLE 234
+#define IDC_DETAIL_AMOUNT 235
+#define IDC_DETAIL_LINK 236
+#define IDC_NOTE_TEXT 248

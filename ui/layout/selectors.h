@@ -3,3 +3,4 @@
 #include <windows.h>
 
 int LayoutMainWindow(HWND hwnd, int width, int height);
+int LayoutDetailPage(HWND hwnd, int width, int height);

@@ -2,6 +2,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_parts.h"
 #include "exchange/exchange.h"
+#include "ui/main/entry_commands.h"
 #include "model/app_state.h"
 #include "platform/shell/shell.h"
 #include "res/resource.h"
@@ -11,11 +12,20 @@
 int RunMainCommand(HWND hwnd, WORD command)
 {
     switch (command) {
+    case IDM_NEW:
+        RunNewEntryCommand(hwnd);
+        return 1;
     case IDM_EXPORT:
         RunExportCommand(hwnd);
         return 1;
     case IDM_SETTLE:
         RunSettleCommand(hwnd);
+        return 1;
+    case IDM_MODIFY:
+        RunModifyEntryCommand(hwnd);
+        return 1;
+    case IDM_DELETE:
+        RunDeleteEntryCommand(hwnd);
         return 1;
     case IDM_IMPORT_ITEMS:
         RunImportItemsCommand(hwnd);

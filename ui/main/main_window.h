@@ -58,6 +58,10 @@ PaymentRecord *EntryOfRow(int row);
 // none until the next refill, so that nothing reads a released entry through its row.
 void ForgetEntryRows(const PaymentRecord *entry);
 
+// Every command that changes entries clears the list's selection mark before it posts its
+// refill.
+void ClearSelectionMark(void);
+
 // Runs dialog template templateId modally, owned by owner; -1 when the template is missing.
 INT_PTR RunDialog(HWND owner, int templateId, DLGPROC proc, LPARAM param);
 
