@@ -1,0 +1,38 @@
+#pragma once
+// The main window of the main tests, with a volume to store into, and the settings dialogs
+// run through the window's commands.
+#include "tests/main/main_window_fixture.h"
+#include "res/resource.h"
+#include "storage/storage.h"
+#include "ui/settings/settings.h"
+#include <functional>
+#include <string>
+#include <vector>
+
+class SettingsDialogTest : public MainWindowTest
+{
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Sends the command to the main window; act(dialog) runs once the dialog it opens shows.
+    void RunCommand(WORD command, const std::function<void(HWND)> &act);
+    // Runs the template with its procedure as the commands do; returns the dialog's result.
+    INT_PTR RunTemplate(int templateId, DLGPROC proc, const std::function<void(HWND)> &act);
+    // Ends the dialog as its soft keys do: the command is posted.
+    static void Press(HWND dlg, WORD command);
+
+    // While held, every store fails: the volume can't be opened.
+    void BlockVolume();
+    void UnblockVolume();
+    HANDLE blocker = INVALID_HANDLE_VALUE;
+
+    // Message boxes shown meanwhile are answered with OK and their texts kept here.
+    std::vector<std::wstring> messages;
+
+    // The items' flags as the item database holds them, in list order.
+    static std::vector<DWORD> StoredItemFlags();
+};
+
+// The texts of a combo box's list, in order.
+std::vector<std::wstring> ComboStrings(HWND combo);
