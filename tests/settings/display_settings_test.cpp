@@ -84,10 +84,11 @@ TEST_F(DisplaySettingsTest, OkBuildsTheWordFromTheBoxesAlone)
     };
     for (const Case &c : cases) {
         g_app.DisplayFlags = c.before;
-        INT_PTR result = RunTemplate(IDD_DISPLAY_SETTINGS, DisplaySettingsDialogProc, [&](HWND dlg) {
-            SetBoxes(dlg, c.checked);
-            Press(dlg, IDOK);
-        });
+        INT_PTR result =
+            RunTemplate(IDD_DISPLAY_SETTINGS, DisplaySettingsDialogProc, [&](HWND dlg) {
+                SetBoxes(dlg, c.checked);
+                Press(dlg, IDOK);
+            });
         EXPECT_EQ(IDOK, result);
         EXPECT_EQ(c.after, g_app.DisplayFlags) << std::hex << c.before;
     }
@@ -96,9 +97,17 @@ TEST_F(DisplaySettingsTest, OkBuildsTheWordFromTheBoxesAlone)
         std::vector<std::wstring> texts;
         for (int id : {192, 264, 265, 266, 267, 193, 268, 269, 270, 271, 272})
             texts.push_back(WindowText(GetDlgItem(dlg, id)));
-        std::vector<std::wstring> expected = {
-            L"縦画面時", L"日付　", L"項目名", L"品目名", L"金額　", L"横画面時",
-            L"日付　",   L"項目名", L"品目名", L"金額　", L"日付表示に年を含まない"};
+        std::vector<std::wstring> expected = {L"縦画面時",
+                                              L"日付　",
+                                              L"項目名",
+                                              L"品目名",
+                                              L"金額　",
+                                              L"横画面時",
+                                              L"日付　",
+                                              L"項目名",
+                                              L"品目名",
+                                              L"金額　",
+                                              L"日付表示に年を含まない"};
         EXPECT_EQ(expected, texts);
         EXPECT_EQ(L"表示設定", WindowText(dlg));
         Press(dlg, IDCANCEL);

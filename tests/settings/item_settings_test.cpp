@@ -60,8 +60,10 @@ TEST_F(ItemSettingsTest, RowsShowEachItemsFlagTextAndName)
     OpenMainWindow();
     RunTemplate(IDD_ITEM_SETTINGS, ItemSettingsDialogProc, [&](HWND dlg) {
         WaitForRows(dlg);
-        std::vector<std::vector<std::wstring>> expected = {{L"--", L"なし"},   {L"H-", L"非表示"},
-                                                           {L"-I", L"収入"},   {L"HI", L"両方"},
+        std::vector<std::vector<std::wstring>> expected = {{L"--", L"なし"},
+                                                           {L"H-", L"非表示"},
+                                                           {L"-I", L"収入"},
+                                                           {L"HI", L"両方"},
                                                            {L"--", L"ほか"}};
         EXPECT_EQ(expected, ListViewRows(List(dlg)));
         EXPECT_EQ(L"属性", ListViewColumnTitle(List(dlg), 0));
@@ -194,7 +196,8 @@ TEST_F(ItemSettingsTest, FailedRewriteIsToldAndStoredLater)
     EXPECT_TRUE(g_app.UnstoredDatabases & DBSEL_ITEM);
     EXPECT_EQ((DWORD)ITEM_HIDDEN, food->Flag);
     UnblockVolume();
-    EXPECT_TRUE(CheckStored(main, WriteLedgerRecord(DBSEL_CONFIGURE, CFG_DISPLAY), DBSEL_CONFIGURE));
+    EXPECT_TRUE(
+        CheckStored(main, WriteLedgerRecord(DBSEL_CONFIGURE, CFG_DISPLAY), DBSEL_CONFIGURE));
     EXPECT_EQ((std::vector<DWORD>{ITEM_HIDDEN, ITEM_INCOME, ITEM_HIDDEN | ITEM_INCOME}),
               StoredItemFlags());
 }
@@ -208,7 +211,8 @@ TEST_F(ItemSettingsTest, ColumnWidthsComeFromThePortraitHalfOrItsDefault)
         const char *name;
         DWORD stored[2];
         bool defaults;
-    } cases[] = {{"unset", {0x00500000, 0x00600000}, true}, {"set", {0x00500031, 0x00600042}, false}};
+    } cases[] = {{"unset", {0x00500000, 0x00600000}, true},
+                 {"set", {0x00500031, 0x00600042}, false}};
     for (const Case &c : cases) {
         g_app.ItemColumnWidths[0] = c.stored[0];
         g_app.ItemColumnWidths[1] = c.stored[1];

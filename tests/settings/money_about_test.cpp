@@ -187,7 +187,8 @@ TEST_F(AboutTest, ShowsIconNameVersionAndNoticeUnderTheIconInPortrait)
                    Press(dlg, IDOK);
                });
     EXPECT_TRUE(IsWindow(main));
-    result = RunTemplate(IDD_ABOUT, AboutDialogProc, [&](HWND dlg) { PostMessageW(dlg, WM_CLOSE, 0, 0); });
+    result = RunTemplate(IDD_ABOUT, AboutDialogProc,
+                         [&](HWND dlg) { PostMessageW(dlg, WM_CLOSE, 0, 0); });
     EXPECT_EQ(16, result);
 }
 

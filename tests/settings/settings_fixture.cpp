@@ -78,8 +78,8 @@ void SettingsDialogTest::BlockVolume()
 {
     std::wstring path = objectStore + L"\\NuvaroMemoWM.vol";
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()));
-    blocker = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                          0, nullptr);
+    blocker = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                          nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, blocker);
 }
 

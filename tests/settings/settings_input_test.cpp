@@ -94,7 +94,7 @@ TEST_F(SettingsInputTest, TickedBoxesAndTheSoftKeySetTheWord)
 {
     OpenMainWindow();
     RunCommand(IDM_DISPLAY_SETTINGS, [&](HWND dlg) {
-        ClickControl(dlg, IDC_PORTRAIT_DATE + 1); // item name off
+        ClickControl(dlg, IDC_PORTRAIT_DATE + 1);  // item name off
         ClickControl(dlg, IDC_LANDSCAPE_DATE + 3); // landscape amount off
         ClickControl(dlg, IDC_NO_YEAR);
         EXPECT_EQ(BST_CHECKED, SendDlgItemMessageW(dlg, IDC_NO_YEAR, BM_GETCHECK, 0, 0));
@@ -204,7 +204,8 @@ TEST_F(SettingsInputTest, CtrlAOpensTheAboutDialog)
     keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(4, keys, sizeof(INPUT));
     // The loop ends after the dialog, or after a while when none came.
-    UINT_PTR stop = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+    UINT_PTR stop =
+        SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
     DriveModal([&] { return (INT_PTR)RunMessageLoop(g_app.Instance); },
                [&](HWND dlg) {
                    caption = WindowText(dlg);
@@ -297,11 +298,11 @@ TEST_F(SettingsInputTest, LinkAndDisplayDialogsFollowTheTurn)
     OpenMainWindow();
     for (WORD command : {IDM_LINK_SETTINGS, IDM_DISPLAY_SETTINGS}) {
         RunCommand(command, [&](HWND dlg) {
-            RECT before = ClientRectOf(dlg, command == IDM_LINK_SETTINGS ? IDC_LINK_COMBO_A
-                                                                           : IDC_NO_YEAR);
+            RECT before =
+                ClientRectOf(dlg, command == IDM_LINK_SETTINGS ? IDC_LINK_COMBO_A : IDC_NO_YEAR);
             TurnWith(dlg, 320, 240);
-            RECT after = ClientRectOf(dlg, command == IDM_LINK_SETTINGS ? IDC_LINK_COMBO_A
-                                                                          : IDC_NO_YEAR);
+            RECT after =
+                ClientRectOf(dlg, command == IDM_LINK_SETTINGS ? IDC_LINK_COMBO_A : IDC_NO_YEAR);
             EXPECT_TRUE(EqualRect(&before, &after)) << command;
             TurnWith(dlg, 240, 320);
             Press(dlg, IDCANCEL);

@@ -51,8 +51,8 @@ int LayoutInitialMoneyDialog(HWND hwnd, int width, int)
     int labelHeight = label.bottom - label.top;
     // The right margin equals the label's left one.
     int x = width - size.cx - label.left;
-    int y = IsLandscape() ? label.top - (size.cy - labelHeight) / 2
-                          : label.bottom + labelHeight / 2;
+    int y =
+        IsLandscape() ? label.top - (size.cy - labelHeight) / 2 : label.bottom + labelHeight / 2;
     MoveWindow(edit, x, y, size.cx, size.cy, FALSE);
     return 1;
 }
@@ -83,8 +83,8 @@ int LayoutItemSettingsDialog(HWND hwnd, int width, int height)
     SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, attribute);
     int name = OrientationHalf(g_app.ItemColumnWidths[1], landscape);
     if (!name) {
-        name = width - (attribute + 2 * GetSystemMetrics(SM_CXBORDER) +
-                        GetSystemMetrics(SM_CXVSCROLL));
+        name = width -
+               (attribute + 2 * GetSystemMetrics(SM_CXBORDER) + GetSystemMetrics(SM_CXVSCROLL));
         // Too narrow a dialog leaves the width unset, to be measured again next time.
         if (name < 0)
             name = 0;

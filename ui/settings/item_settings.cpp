@@ -102,7 +102,8 @@ static void StepFlags(HWND dlg, HWND list)
     ItemRecord *item = ItemOfRow(list, (int)SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0));
     if (!item)
         return;
-    item->Flag = MAKELONG((LOWORD(item->Flag) + 1) & (ITEM_HIDDEN | ITEM_INCOME), HIWORD(item->Flag));
+    item->Flag =
+        MAKELONG((LOWORD(item->Flag) + 1) & (ITEM_HIDDEN | ITEM_INCOME), HIWORD(item->Flag));
     PostMessageW(dlg, WM_APP_REFRESH_LIST, 0, 0);
 }
 
@@ -128,8 +129,8 @@ static void StoreItemColumnWidth(HWND dlg, HWND list, const NMHEADERW *notificat
 }
 
 // The Enter key belongs to the list, where it switches flags, not to the dialog manager.
-static LRESULT CALLBACK ItemListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR, DWORD_PTR)
+static LRESULT CALLBACK ItemListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR)
 {
     if (msg == WM_GETDLGCODE && lParam && ((MSG *)lParam)->message == WM_KEYDOWN &&
         ((MSG *)lParam)->wParam == VK_RETURN)
