@@ -31,15 +31,9 @@ class DisplaySettingsTest : public SettingsDialogTest
         for (int id : checked)
             SendDlgItemMessageW(dlg, id, BM_SETCHECK, BST_CHECKED, 0);
     }
-    // The word the configuration database holds, or the sentinel when none is stored.
     static DWORD StoredDisplayFlags()
     {
-        AppState held = g_app;
-        g_app.DisplayFlags = 0xDEADBEEF;
-        LoadLedger(DBSEL_CONFIGURE);
-        DWORD stored = g_app.DisplayFlags;
-        g_app = held;
-        return stored;
+        return StoredValue(DBSEL_CONFIGURE, &g_app.DisplayFlags, (DWORD)0xDEADBEEF);
     }
 };
 

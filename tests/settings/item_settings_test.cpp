@@ -167,19 +167,6 @@ TEST_F(ItemSettingsTest, OkWithNoChangeStillRewritesAndCancelStoresNothing)
     EXPECT_EQ((std::vector<DWORD>{0, ITEM_INCOME, ITEM_HIDDEN | ITEM_INCOME}), StoredItemFlags());
 }
 
-TEST_F(ItemSettingsTest, CommandRunsOnlyWithItems)
-{
-    OpenMainWindow();
-    bool opened = false;
-    DriveModal([&] { return SendMessageW(main, WM_COMMAND, IDM_ITEM_SETTINGS, 0); },
-               [&](HWND dlg) {
-                   opened = true;
-                   Press(dlg, IDCANCEL);
-               },
-               300);
-    EXPECT_FALSE(opened);
-}
-
 // A rewrite that fails is told, and the items reach the volume with the next store.
 TEST_F(ItemSettingsTest, FailedRewriteIsToldAndStoredLater)
 {

@@ -29,12 +29,7 @@ class LinkSettingsTest : public SettingsDialogTest
     }
     static WORD StoredLink(int type)
     {
-        AppState held = g_app;
-        g_app.LinkItems[type] = 0xBEEF;
-        LoadLedger(DBSEL_CONFIGURE);
-        WORD stored = g_app.LinkItems[type];
-        g_app = held;
-        return stored;
+        return StoredValue(DBSEL_CONFIGURE, &g_app.LinkItems[type], (WORD)0xBEEF);
     }
     using Strings = std::vector<std::wstring>;
 };
@@ -176,17 +171,20 @@ TEST_F(LinkSettingsTest, FailedStoreIsToldAndStoredLater)
     EXPECT_EQ(1, StoredLink(1));
 }
 
-TEST_F(LinkSettingsTest, CommandRunsOnlyWithItems)
+// Both commands that work on items open nothing while there is none.
+TEST_F(LinkSettingsTest, ItemAndLinkCommandsNeedAnItem)
 {
     OpenMainWindow();
-    bool opened = false;
-    DriveModal([&] { return SendMessageW(main, WM_COMMAND, IDM_LINK_SETTINGS, 0); },
-               [&](HWND dlg) {
-                   opened = true;
-                   Press(dlg, IDCANCEL);
-               },
-               300);
-    EXPECT_FALSE(opened);
+    for (WORD command : {IDM_ITEM_SETTINGS, IDM_LINK_SETTINGS}) {
+        bool opened = false;
+        DriveModal([&] { return SendMessageW(main, WM_COMMAND, command, 0); },
+                   [&](HWND dlg) {
+                       opened = true;
+                       Press(dlg, IDCANCEL);
+                   },
+                   300);
+        EXPECT_FALSE(opened) << command;
+    }
 }
 
 } // namespace

@@ -15,12 +15,7 @@ class InitialMoneyTest : public SettingsDialogTest
     }
     static LONG StoredInitMoney()
     {
-        AppState held = g_app;
-        g_app.InitMoney = 0x5EED;
-        LoadLedger(DBSEL_INITIAL_MONEY);
-        LONG stored = g_app.InitMoney;
-        g_app = held;
-        return stored;
+        return StoredValue(DBSEL_INITIAL_MONEY, &g_app.InitMoney, (LONG)0x5EED);
     }
 };
 

@@ -34,5 +34,17 @@ class SettingsDialogTest : public MainWindowTest
     static std::vector<DWORD> StoredItemFlags();
 };
 
+// A field of g_app as the database of selector holds it, or sentinel when nothing is stored;
+// g_app is left as it was.
+template <typename T> T StoredValue(DWORD selector, T *field, T sentinel)
+{
+    AppState held = g_app;
+    *field = sentinel;
+    LoadLedger(selector);
+    T stored = *field;
+    g_app = held;
+    return stored;
+}
+
 // The texts of a combo box's list, in order.
 std::vector<std::wstring> ComboStrings(HWND combo);

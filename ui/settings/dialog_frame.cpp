@@ -44,6 +44,14 @@ BOOL HandleDialogFrame(HWND dlg, DialogFrameRecord *frame, UINT msg, WPARAM wPar
     case WM_SETTINGCHANGE:
         SHHandleWMSettingChange(dlg, wParam, lParam, &frame->ActivateInfo);
         return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) != IDCANCEL)
+            return FALSE;
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
+    case WM_CLOSE:
+        EndDialog(dlg, DIALOG_CLOSED);
+        return TRUE;
     case WM_DESTROY:
         if (frame->MenuBar)
             DestroyWindow(frame->MenuBar);

@@ -18,7 +18,8 @@ void OpenDialogFrame(HWND dlg, DialogFrameRecord *frame, UINT menuBarId, DWORD s
 // Lays the dialog out for a size it has not laid out yet, not while it initialises.
 void LayoutOnNewSize(HWND dlg, DialogFrameRecord *frame, LPARAM size, int layoutSelector);
 // WM_SIZE, WM_ACTIVATE, WM_SETTINGCHANGE and WM_DESTROY as every settings dialog handles
-// them; TRUE when msg was one of them.
+// them, and the two endings that change nothing: IDCANCEL, and WM_CLOSE ending the dialog
+// with DIALOG_CLOSED. TRUE when msg was handled.
 BOOL HandleDialogFrame(HWND dlg, DialogFrameRecord *frame, UINT msg, WPARAM wParam, LPARAM lParam,
                        int layoutSelector);
 // Enter and the action key are bound to no command: the dialog answers them with a command

@@ -61,12 +61,7 @@ INT_PTR CALLBACK DisplaySettingsDialogProc(HWND dlg, UINT msg, WPARAM wParam, LP
         if (LOWORD(wParam) == IDOK) {
             g_app.DisplayFlags = DisplayFlagsOfBoxes(dlg);
             EndDialog(dlg, IDOK);
-        } else if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(dlg, IDCANCEL);
         }
-        return TRUE;
-    case WM_CLOSE:
-        EndDialog(dlg, DIALOG_CLOSED);
         return TRUE;
     }
     return FALSE;

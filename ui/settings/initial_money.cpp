@@ -62,14 +62,9 @@ INT_PTR CALLBACK InitialMoneyDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARA
         if (LOWORD(wParam) == IDOK) {
             if (StoreInitialMoney(dlg))
                 EndDialog(dlg, IDOK);
-        } else if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(dlg, IDCANCEL);
         } else if (LOWORD(wParam) == IDC_INITIAL_MONEY && HIWORD(wParam) == EN_SETFOCUS) {
             CloseInputMethod(dlg);
         }
-        return TRUE;
-    case WM_CLOSE:
-        EndDialog(dlg, DIALOG_CLOSED);
         return TRUE;
     }
     return FALSE;

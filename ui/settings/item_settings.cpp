@@ -109,20 +109,10 @@ static void StepFlags(HWND dlg, HWND list)
 
 static void StoreItemColumnWidth(HWND dlg, HWND list, const NMHEADERW *notification)
 {
-    if (notification->hdr.hwndFrom != (HWND)SendMessageW(list, LVM_GETHEADER, 0, 0))
-        return;
-    int column = notification->iItem;
-    if (column < 0 || column > 1)
-        return;
     int width;
-    if (notification->hdr.code == HDN_ENDTRACKW) {
-        if (!notification->pitem || !(notification->pitem->mask & HDI_WIDTH))
-            return;
-        width = notification->pitem->cxy;
-    } else {
-        width = (int)SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0);
-    }
-    width = width < 0 ? 0 : width > 0xFFFF ? 0xFFFF : width;
+    int column = notification->iItem;
+    if (column < 0 || column > 1 || !HeaderNotificationWidth(list, notification, &width))
+        return;
     if (width == 0)
         PostMessageW(dlg, WM_APP_RELAYOUT, 0, 0);
     SetOrientationHalf(&g_app.ItemColumnWidths[column], IsLandscape(), (WORD)width);
@@ -196,8 +186,6 @@ static INT_PTR OnNotify(HWND dlg, const NMHDR *hdr)
 
 INT_PTR CALLBACK ItemSettingsDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (HandleDialogFrame(dlg, &g_frame, msg, wParam, lParam, IDD_ITEM_SETTINGS))
-        return TRUE;
     switch (msg) {
     case WM_INITDIALOG:
         InitItemSettings(dlg);
@@ -221,7 +209,7 @@ INT_PTR CALLBACK ItemSettingsDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARA
             RefillItemList(list);
         return TRUE;
     }
-    return FALSE;
+    return HandleDialogFrame(dlg, &g_frame, msg, wParam, lParam, IDD_ITEM_SETTINGS);
 }
 
 void RunItemSettingsCommand(HWND hwnd)

@@ -164,12 +164,7 @@ INT_PTR CALLBACK LinkSettingsDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARA
             if (!HasEntries())
                 StoreLinkChoices(dlg);
             EndDialog(dlg, IDOK);
-        } else if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(dlg, IDCANCEL);
         }
-        return TRUE;
-    case WM_CLOSE:
-        EndDialog(dlg, DIALOG_CLOSED);
         return TRUE;
     }
     return FALSE;
