@@ -37,6 +37,31 @@ void CALLBACK WatchMessageBoxes(HWND, UINT, UINT_PTR, DWORD)
 
 UINT_PTR g_watch;
 
+std::function<void()> g_then;
+UINT_PTR g_thenTimer;
+
+void CALLBACK RunThen(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    g_thenTimer = 0;
+    std::function<void()> then = std::move(g_then);
+    g_then = nullptr;
+    if (then)
+        then();
+}
+
+// A dialog that ended before its keys were handled (Enter taken for OK, say) leaves then()
+// waiting; it must not run later on a finished test.
+void DropPendingThen()
+{
+    if (!g_thenTimer)
+        return;
+    KillTimer(nullptr, g_thenTimer);
+    g_thenTimer = 0;
+    g_then = nullptr;
+    ADD_FAILURE() << "the dialog ended before its keys were handled";
+}
+
 } // namespace
 
 void SettingsDialogTest::SetUp()
@@ -58,6 +83,7 @@ void SettingsDialogTest::TearDown()
 void SettingsDialogTest::RunCommand(WORD command, const std::function<void(HWND)> &act)
 {
     DriveModal([&] { return SendMessageW(main, WM_COMMAND, command, 0); }, act);
+    DropPendingThen();
     PumpFor(30);
 }
 
@@ -65,6 +91,7 @@ INT_PTR SettingsDialogTest::RunTemplate(int templateId, DLGPROC proc,
                                         const std::function<void(HWND)> &act)
 {
     INT_PTR result = DriveModal([&] { return RunDialog(main, templateId, proc, 0); }, act);
+    DropPendingThen();
     PumpFor(30);
     return result;
 }
@@ -72,6 +99,22 @@ INT_PTR SettingsDialogTest::RunTemplate(int templateId, DLGPROC proc,
 void SettingsDialogTest::Press(HWND dlg, WORD command)
 {
     PostMessageW(dlg, WM_COMMAND, command, 0);
+}
+
+void SettingsDialogTest::KeysThen(const std::vector<WORD> &keys, std::function<void()> then)
+{
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        inputs.push_back(input);
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    g_then = std::move(then);
+    SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT));
+    g_thenTimer = SetTimer(nullptr, 0, 150, RunThen);
 }
 
 void SettingsDialogTest::BlockVolume()

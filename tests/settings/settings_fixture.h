@@ -22,6 +22,10 @@ class SettingsDialogTest : public MainWindowTest
     // Ends the dialog as its soft keys do: the command is posted.
     static void Press(HWND dlg, WORD command);
 
+    // Queues the keys for the dialog's own loop, which hands them to the dialog manager as
+    // it does the user's; then() runs from that loop once they were handled.
+    static void KeysThen(const std::vector<WORD> &keys, std::function<void()> then);
+
     // While held, every store fails: the volume can't be opened.
     void BlockVolume();
     void UnblockVolume();

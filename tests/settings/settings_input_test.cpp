@@ -55,12 +55,27 @@ TEST_F(SettingsInputTest, EnterOnARowStepsItsFlagsKeepingSelectionAndScroll)
         AddItem((WORD)i, (L"項目" + std::to_wstring(i)).c_str());
     OpenMainWindow();
     int steppedRow = 0;
+    LONG top = 0;
+    HWND list = nullptr;
+    std::vector<std::wstring> seen;
+    // One Enter at a time through the dialog's own loop; the fifth, then OK.
+    std::function<void(HWND, int)> press = [&](HWND dlg, int count) {
+        KeysThen({VK_RETURN}, [&, dlg, count] {
+            seen.push_back(ListViewCellText(list, steppedRow, 0));
+            EXPECT_EQ(steppedRow, ListViewSelectedRow(list)) << count;
+            EXPECT_EQ(top, TopRow(list)) << count;
+            if (count < 5)
+                press(dlg, count + 1);
+            else
+                Press(dlg, IDOK);
+        });
+    };
     RunCommand(IDM_ITEM_SETTINGS, [&](HWND dlg) {
-        HWND list = GetDlgItem(dlg, IDC_ITEM_LIST);
+        list = GetDlgItem(dlg, IDC_ITEM_LIST);
         ASSERT_TRUE(PumpUntil([&] { return ListViewRowCount(list) == 40; }));
         ScrollRowToTop(list, 20);
         PumpFor(30);
-        LONG top = TopRow(list);
+        top = TopRow(list);
         ASSERT_GT(top, 10);
         RECT row = {};
         row.left = LVIR_BOUNDS;
@@ -68,19 +83,10 @@ TEST_F(SettingsInputTest, EnterOnARowStepsItsFlagsKeepingSelectionAndScroll)
         ClickClient(list, {row.left + 20, (row.top + row.bottom) / 2});
         ASSERT_EQ(top + 2, ListViewSelectedRow(list));
         steppedRow = top + 2;
-        std::vector<std::wstring> seen;
-        for (int press = 0; press < 4; press++) {
-            PressKey(VK_RETURN);
-            PumpFor(30);
-            seen.push_back(ListViewCellText(list, top + 2, 0));
-            EXPECT_EQ(top + 2, ListViewSelectedRow(list)) << press;
-            EXPECT_EQ(top, TopRow(list)) << press;
-        }
-        EXPECT_EQ((std::vector<std::wstring>{L"H-", L"-I", L"HI", L"--"}), seen);
-        EXPECT_TRUE(IsWindow(dlg)) << "Enter is the list's, not the dialog's";
-        PressKey(VK_RETURN);
-        Press(dlg, IDOK);
+        press(dlg, 1);
     });
+    // Enter is the list's, not the dialog's: the dialog stayed for all five.
+    EXPECT_EQ((std::vector<std::wstring>{L"H-", L"-I", L"HI", L"--", L"H-"}), seen);
     // The fifth press left the row hidden, which OK keeps; every other item is as it was.
     std::vector<DWORD> flags;
     for (ItemRecord *item = g_app.Items.Next; item; item = item->Next)
@@ -98,19 +104,18 @@ TEST_F(SettingsInputTest, TickedBoxesAndTheSoftKeySetTheWord)
         ClickControl(dlg, IDC_LANDSCAPE_DATE + 3); // landscape amount off
         ClickControl(dlg, IDC_NO_YEAR);
         EXPECT_EQ(BST_CHECKED, SendDlgItemMessageW(dlg, IDC_NO_YEAR, BM_GETCHECK, 0, 0));
-        // Enter and the action key at the dialog are bound to nothing.
-        PressKey(VK_RETURN);
-        PressKey(0x86);
-        PumpFor(50);
-        ASSERT_TRUE(IsWindow(dlg));
-        EXPECT_EQ(DISP_DEFAULT, g_app.DisplayFlags);
-        HWND bar = FindWindowExW(nullptr, nullptr, L"NuvaroMenuBar", nullptr);
-        while (bar && GetParent(bar) != dlg && GetWindow(bar, GW_OWNER) != dlg)
-            bar = FindWindowExW(nullptr, bar, L"NuvaroMenuBar", nullptr);
-        ASSERT_TRUE(bar);
-        RECT rc;
-        GetClientRect(bar, &rc);
-        ClickClient(bar, {rc.right / 4, rc.bottom / 2}); // "設定"
+        // Enter and the action key are bound to nothing.
+        KeysThen({VK_RETURN, 0x86}, [dlg] {
+            ASSERT_TRUE(IsWindow(dlg));
+            EXPECT_EQ(DISP_DEFAULT, g_app.DisplayFlags);
+            HWND bar = FindWindowExW(nullptr, nullptr, L"NuvaroMenuBar", nullptr);
+            while (bar && GetParent(bar) != dlg && GetWindow(bar, GW_OWNER) != dlg)
+                bar = FindWindowExW(nullptr, bar, L"NuvaroMenuBar", nullptr);
+            ASSERT_TRUE(bar);
+            RECT rc;
+            GetClientRect(bar, &rc);
+            ClickClient(bar, {rc.right / 4, rc.bottom / 2}); // "設定"
+        });
     });
     EXPECT_EQ(0x8007800Du, g_app.DisplayFlags);
 }
@@ -147,21 +152,19 @@ TEST_F(SettingsInputTest, OpenedComboListRebuildsTheOthers)
         GetClientRect(combo, &rc);
         ClickClient(combo, {rc.right - 5, rc.bottom / 2});
         ASSERT_TRUE(PumpUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }));
-        PressKey(VK_DOWN);
-        PressKey(VK_RETURN);
-        ASSERT_TRUE(PumpUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) == 0; }));
-        PumpFor(30);
-        EXPECT_EQ(L"X", WindowText(combo));
-        EXPECT_EQ((std::vector<std::wstring>{L"未設定", L"Y", L"Z"}),
-                  ComboStrings(GetDlgItem(dlg, IDC_LINK_COMBO_A + 1)));
-        EXPECT_TRUE(IsWindow(dlg)) << "the Enter closed the list only";
-        // At the dialog, Enter and the action key are bound to nothing.
-        SetFocus(dlg);
-        PressKey(VK_RETURN);
-        PressKey(0x86);
-        PumpFor(50);
-        EXPECT_TRUE(IsWindow(dlg));
-        Press(dlg, IDOK);
+        KeysThen({VK_DOWN, VK_RETURN}, [dlg, combo] {
+            EXPECT_EQ(0, SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+            EXPECT_EQ(L"X", WindowText(combo));
+            EXPECT_EQ((std::vector<std::wstring>{L"未設定", L"Y", L"Z"}),
+                      ComboStrings(GetDlgItem(dlg, IDC_LINK_COMBO_A + 1)));
+            ASSERT_TRUE(IsWindow(dlg)) << "the Enter closed the list only";
+            // At the dialog, Enter and the action key are bound to nothing.
+            SetFocus(dlg);
+            KeysThen({VK_RETURN, 0x86}, [dlg] {
+                EXPECT_TRUE(IsWindow(dlg));
+                Press(dlg, IDOK);
+            });
+        });
     });
     EXPECT_EQ(1, g_app.LinkItems[0]);
 }
@@ -179,12 +182,11 @@ TEST_F(SettingsInputTest, TypedDigitsStopAtTenAndEnterConfirmsNothing)
         SetWindowTextW(edit, L"");
         TypeText(L"12345678901234");
         EXPECT_EQ(L"1234567890", WindowText(edit));
-        PressKey(VK_RETURN);
-        PressKey(0x86);
-        PumpFor(50);
-        EXPECT_TRUE(IsWindow(dlg));
-        EXPECT_EQ(5, g_app.InitMoney);
-        Press(dlg, IDOK);
+        KeysThen({VK_RETURN, 0x86}, [dlg] {
+            EXPECT_TRUE(IsWindow(dlg));
+            EXPECT_EQ(5, g_app.InitMoney);
+            Press(dlg, IDOK);
+        });
     });
     EXPECT_EQ(1234567890, g_app.InitMoney);
 }
