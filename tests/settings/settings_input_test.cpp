@@ -158,8 +158,7 @@ TEST_F(SettingsInputTest, OpenedComboListRebuildsTheOthers)
             EXPECT_EQ((std::vector<std::wstring>{L"未設定", L"Y", L"Z"}),
                       ComboStrings(GetDlgItem(dlg, IDC_LINK_COMBO_A + 1)));
             ASSERT_TRUE(IsWindow(dlg)) << "the Enter closed the list only";
-            // At the dialog, Enter and the action key are bound to nothing.
-            SetFocus(dlg);
+            // With the list closed, Enter and the action key are bound to nothing.
             KeysThen({VK_RETURN, 0x86}, [dlg] {
                 EXPECT_TRUE(IsWindow(dlg));
                 Press(dlg, IDOK);
@@ -189,6 +188,53 @@ TEST_F(SettingsInputTest, TypedDigitsStopAtTenAndEnterConfirmsNothing)
         });
     });
     EXPECT_EQ(1234567890, g_app.InitMoney);
+}
+
+// Counts the commands with identifier 0 that reach the dialog, however they came.
+LRESULT CALLBACK CountCommandZero(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR count)
+{
+    if (msg == WM_COMMAND && LOWORD(wParam) == 0)
+        ++*(int *)count;
+    if (msg == WM_NCDESTROY)
+        RemoveWindowSubclass(hwnd, CountCommandZero, 0);
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+// Enter at a control, and Enter or the action key at the dialog window itself, each answer
+// with a command 0 that leaves the dialog open and changes nothing.
+TEST_F(SettingsInputTest, EnterAndTheActionKeyAnswerWithAnIgnoredCommand)
+{
+    AddItem(1, L"X");
+    OpenMainWindow();
+    g_app.InitMoney = 5;
+    struct Case {
+        WORD command;
+        int control;
+    } cases[] = {{IDM_DISPLAY_SETTINGS, IDC_NO_YEAR},
+                 {IDM_LINK_SETTINGS, IDC_LINK_COMBO_A},
+                 {IDM_INITIAL_MONEY, IDC_INITIAL_MONEY}};
+    for (const Case &c : cases) {
+        int zeros = 0;
+        RunCommand(c.command, [&](HWND dlg) {
+            SetWindowSubclass(dlg, CountCommandZero, 0, (DWORD_PTR)&zeros);
+            SetFocus(GetDlgItem(dlg, c.control));
+            KeysThen({VK_RETURN}, [&, dlg] {
+                EXPECT_EQ(1, zeros) << c.command << " Enter at the control";
+                // The dialog hands its own focus on to a control, so these are sent.
+                for (WPARAM key : {VK_RETURN, 0x86})
+                    SendMessageW(dlg, WM_KEYDOWN, key, 0);
+                PumpFor(30);
+                EXPECT_EQ(3, zeros) << c.command << " at the dialog";
+                EXPECT_TRUE(IsWindow(dlg)) << c.command;
+                Press(dlg, IDCANCEL);
+            });
+        });
+        EXPECT_EQ(DISP_DEFAULT, g_app.DisplayFlags) << c.command;
+        EXPECT_EQ(0, g_app.LinkItems[0]) << c.command;
+        EXPECT_EQ(5, g_app.InitMoney) << c.command;
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(SettingsInputTest, CtrlAOpensTheAboutDialog)
