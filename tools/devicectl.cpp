@@ -3,6 +3,8 @@
 //   devicectl rotate W H      turns it to W x H
 //   devicectl close CLASS     closes the window of that class and waits for its process
 //   devicectl paths           prints the host paths of the volume and of "My Documents"
+//   devicectl command CLASS ID  posts the command ID to the window of that class, as its
+//                             menu would
 // Exit code 0 on success, 1 on failure, 2 on a wrong command line.
 #include "platform/device/object_store.h"
 #include "platform/shell/device_screen.h"
@@ -62,6 +64,16 @@ static int PrintPaths(void)
     return 0;
 }
 
+static int PostCommand(const wchar_t *className, int command)
+{
+    HWND window = FindWindowW(className, nullptr);
+    if (!window || !PostMessageW(window, WM_COMMAND, command, 0)) {
+        fwprintf(stderr, L"devicectl: no window of class %ls\n", className);
+        return 1;
+    }
+    return 0;
+}
+
 int wmain(int argc, wchar_t **argv)
 {
     if (argc == 2 && !wcscmp(argv[1], L"rotate"))
@@ -72,7 +84,9 @@ int wmain(int argc, wchar_t **argv)
         return CloseProgram(argv[2]);
     if (argc == 2 && !wcscmp(argv[1], L"paths"))
         return PrintPaths();
-    fwprintf(stderr,
-             L"usage: devicectl rotate [WIDTH HEIGHT] | devicectl close CLASS | devicectl paths\n");
+    if (argc == 4 && !wcscmp(argv[1], L"command") && _wtoi(argv[3]) > 0)
+        return PostCommand(argv[2], _wtoi(argv[3]));
+    fwprintf(stderr, L"usage: devicectl rotate [WIDTH HEIGHT] | devicectl close CLASS | "
+                     L"devicectl paths | devicectl command CLASS ID\n");
     return 2;
 }

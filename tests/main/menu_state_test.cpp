@@ -121,7 +121,7 @@ TEST_F(MenuStateTest, MenuFollowsItemsEntriesAndTheSelectionMark)
 TEST_F(MenuStateTest, ExitClosesTheWindowAndEndsTheLoopOtherCommandsChangeNothing)
 {
     OpenMainWindow();
-    for (WORD id : {IDM_FUNCTIONS, IDM_ABOUT, IDM_SETTLE}) {
+    for (WORD id : {IDM_FUNCTIONS, IDM_SETTLE}) {
         EXPECT_EQ(0, SendMessageW(main, WM_COMMAND, id, 0)) << id;
         EXPECT_TRUE(IsWindow(main)) << id;
     }

@@ -9,6 +9,12 @@ int LayoutWindow(HWND hwnd, LPARAM size, int selector)
     switch (selector) {
     case 0:
         return LayoutMainWindow(hwnd, width, height);
+    case 128:
+        return LayoutAboutDialog(hwnd, width, height);
+    case 129:
+        return LayoutInitialMoneyDialog(hwnd, width, height);
+    case 130:
+        return LayoutItemSettingsDialog(hwnd, width, height);
     case 132:
         return LayoutDetailPage(hwnd, width, height);
     }

@@ -6,6 +6,7 @@
 #include "model/app_state.h"
 #include "platform/shell/shell.h"
 #include "res/resource.h"
+#include "ui/settings/settings.h"
 #include <commctrl.h>
 
 // Returns 1 when the command was handled; other ids go on to DefWindowProcW.
@@ -29,6 +30,21 @@ int RunMainCommand(HWND hwnd, WORD command)
         return 1;
     case IDM_IMPORT_ITEMS:
         RunImportItemsCommand(hwnd);
+        return 1;
+    case IDM_ABOUT:
+        RunAboutCommand(hwnd);
+        return 1;
+    case IDM_ITEM_SETTINGS:
+        RunItemSettingsCommand(hwnd);
+        return 1;
+    case IDM_INITIAL_MONEY:
+        RunInitialMoneyCommand(hwnd);
+        return 1;
+    case IDM_DISPLAY_SETTINGS:
+        RunDisplaySettingsCommand(hwnd);
+        return 1;
+    case IDM_LINK_SETTINGS:
+        RunLinkSettingsCommand(hwnd);
         return 1;
     case IDM_EXIT:
         SendMessageW(hwnd, WM_CLOSE, 0, 0);

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the entry list, the two totals and the window's private messages.
 #include <windows.h>
+#include <commctrl.h>
 #include "model/ledger.h"
 #include "ui/layout/orientation.h" // IsLandscape
 
@@ -50,6 +51,9 @@ int CreateChildWindows(HWND parent, const ChildWindowRecord *table);
 int CALLBACK CompareEntries(LPARAM first, LPARAM second, LPARAM sortState);
 int ScrollRowToTop(HWND listView, int row);
 void ForceRelayout(HWND hwnd, HWND listView);
+// The width that HDN_ENDTRACKW or HDN_DIVIDERDBLCLICKW from the list's own header gives its
+// column, within 0 to 0xFFFF; FALSE for another header or a notification without a width.
+BOOL HeaderNotificationWidth(HWND listView, const NMHEADERW *notification, int *width);
 
 // The entry that a row of the entry list stands for, or null; every reader of a row's entry
 // goes through it.
