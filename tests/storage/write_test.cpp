@@ -255,3 +255,20 @@ TEST_F(PartialVolume, ConfigurationGroupsWriteTheirRecords)
     EXPECT_EQ(0x00410042u, stored[4].Number(PROP_CONFIGURE_VALUE));
     EXPECT_EQ(0, WriteLedgerRecord(DBSEL_CONFIGURE, 0)) << "no group, nothing written";
 }
+
+// A record the volume refuses (larger than a record may be) leaves the rewrite failed, and
+// the records written beside it keep their new ids.
+TEST_F(LedgerStore, RewriteWithARecordThatCannotBeWrittenFails)
+{
+    EnsureLedgerVolume();
+    std::wstring huge(600000, L'長');
+    AddEntry(base, 1, 1, 1.0f, NULL, 0);
+    AddEntry(base - 1000, 1, 2, 2.0f, huge.c_str(), 0);
+    AddEntry(base - 2000, 1, 3, 3.0f, NULL, 0);
+    EXPECT_FALSE(RewriteLedger(DBSEL_PAYMENTS));
+    std::vector<StoredRecord> stored = ReadAll(DBSEL_PAYMENTS);
+    ASSERT_EQ(2u, stored.size());
+    EXPECT_EQ(stored[0].Id, g_app.Payments.Next->RecordId);
+    EXPECT_EQ(0u, g_app.Payments.Next->Next->RecordId);
+    EXPECT_EQ(stored[1].Id, g_app.Payments.Next->Next->Next->RecordId);
+}
