@@ -3,6 +3,8 @@
 //             record to "Singles", odd rounds rewrite "Whole" entirely; it is killed at
 //             some moment by the test.
 //   "hold":   mounts the test volume and keeps it mounted until killed.
+//   "create": mounts a new volume "\\new.vol", creates a database in it and waits, mounted,
+//             until killed.
 // Progress goes to a shared memory block named by NUVARO_CEDB_SHARED.
 #include "tests/cedb/crash_shared.h"
 #include "tests/cedb/volume_fixture.h"
@@ -65,9 +67,13 @@ int main()
                 : nullptr;
     if (!shared)
         return 2;
-    if (wcscmp(mode, L"hold") == 0) {
+    if (wcscmp(mode, L"hold") == 0 || wcscmp(mode, L"create") == 0) {
+        bool create = mode[0] == L'c';
         CEGUID guid = {};
-        if (!CeMountDBVolEx(&guid, TEST_VOLUME, nullptr, OPEN_ALWAYS))
+        if (!CeMountDBVolEx(&guid, create ? (LPWSTR)L"\\new.vol" : TEST_VOLUME, nullptr,
+                            create ? CREATE_NEW : OPEN_ALWAYS))
+            return 3;
+        if (create && !CreateTestDatabase(&guid, L"Singles", PROP_NUMBER))
             return 3;
         InterlockedExchange(&shared->started, 1);
         Sleep(INFINITE);
