@@ -8,8 +8,6 @@
 #include <map>
 #include <wchar.h>
 
-// Files larger than this are not taken for volumes.
-#define MAX_VOLUME_BYTES (512ull << 20)
 // Frames may grow to twice the live data plus this before the file is compacted.
 #define COMPACTION_SLACK (256u << 10)
 

@@ -210,12 +210,23 @@ static ULONGLONG GoodFrameAt(const std::vector<BYTE> &bytes, ULONGLONG offset)
     return FRAME_HEADER_SIZE + payload + FRAME_TRAILER_SIZE;
 }
 
-// A bad frame is a torn or damaged tail only when no good frame follows it anywhere. The
-// search checksums at most a bounded amount: a file that needs more is taken for damaged.
-static int GoodFrameFollows(const std::vector<BYTE> &bytes, ULONGLONG offset)
+// A bad frame is a torn or damaged tail only when no good frame follows it. A frame whose
+// head is whole is searched past only from where its length says it ends: its payload may
+// hold anything, a text that spells a frame too. A later frame counts when it is good, a
+// delta, and later in sequence than the last good one. The search checksums at most a
+// bounded amount: a file that needs more is taken for damaged.
+static int GoodFrameFollows(const std::vector<BYTE> &bytes, ULONGLONG offset,
+                            ULONGLONG lastSequence)
 {
-    ULONGLONG budget = 4 * (ULONGLONG)bytes.size() + (64u << 20);
-    for (ULONGLONG at = offset + 4; at + FRAME_HEADER_SIZE + FRAME_TRAILER_SIZE <= bytes.size();
+    ULONGLONG from = offset + 4;
+    if (bytes.size() - offset >= FRAME_HEADER_SIZE && Word(bytes.data() + offset) == FRAME_MAGIC &&
+        Word(bytes.data() + offset + 4) % 4 == 0) {
+        from = offset + FRAME_HEADER_SIZE + Word(bytes.data() + offset + 4) + FRAME_TRAILER_SIZE;
+        if (from > bytes.size())
+            return 0; // torn: nothing of the file lies past it
+    }
+    ULONGLONG budget = SEARCH_BUDGET(bytes.size());
+    for (ULONGLONG at = from; at + FRAME_HEADER_SIZE + FRAME_TRAILER_SIZE <= bytes.size();
          at += 4) {
         if (Word(bytes.data() + at) != FRAME_MAGIC)
             continue;
@@ -226,7 +237,8 @@ static int GoodFrameFollows(const std::vector<BYTE> &bytes, ULONGLONG offset)
                 return 1;
             budget -= claimed;
         }
-        if (GoodFrameAt(bytes, at))
+        if (GoodFrameAt(bytes, at) && Word(bytes.data() + at + 20) == FRAME_DELTA &&
+            Quad(bytes.data() + at + 8) > lastSequence)
             return 1;
     }
     return 0;
@@ -254,7 +266,7 @@ int ParseVolume(std::vector<BYTE> &&bytes, VolumeImage *image, VolumeReport *rep
         ULONGLONG length = GoodFrameAt(file, offset);
         if (!length) {
             // The snapshot is flushed before the file takes the volume's name: it is never torn.
-            if (report->frames == 0 || GoodFrameFollows(file, offset))
+            if (report->frames == 0 || GoodFrameFollows(file, offset, image->sequence))
                 return 0;
             report->droppedBytes = file.size() - offset;
             break;
