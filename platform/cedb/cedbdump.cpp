@@ -4,7 +4,8 @@
 //   cedbdump [--summary] VOLUME
 //
 // VOLUME is a device path ("\NuvaroMemoWM.vol", in the object store), a Windows path or a
-// Unix path. Exit status: 0 listed, 1 usage, 2 unreadable, 3 not a volume or damaged.
+// Unix path. Exit status: 0 listed, 1 usage, 2 unreadable, 3 refused, as the engine refuses
+// to mount it; the line printed says why.
 #include "platform/cedb/record_props.h"
 #include "platform/cedb/volume_file.h"
 #include "platform/device/object_store.h"
@@ -166,9 +167,16 @@ int wmain(int argc, WCHAR **argv)
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     LARGE_INTEGER size;
-    if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size) || size.QuadPart > (1 << 30)) {
+    if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size)) {
         Print(Format(L"%ls: cannot read (error %lu)\n", path.c_str(), GetLastError()));
         return 2;
+    }
+    if ((ULONGLONG)size.QuadPart > MAX_VOLUME_BYTES) {
+        CloseHandle(file);
+        Print(Format(L"%ls: refused, as the engine refuses to mount it: larger than 512 MiB, "
+                     L"the most a volume may be\n",
+                     path.c_str()));
+        return 3;
     }
     std::vector<BYTE> bytes((size_t)size.QuadPart);
     DWORD got = 0;
@@ -182,7 +190,8 @@ int wmain(int argc, WCHAR **argv)
     VolumeReport report;
     DWORD error;
     if (!ParseVolume(std::move(bytes), image, &report, &error)) {
-        Print(Format(L"%ls: not a volume, or damaged before its last frame\n", path.c_str()));
+        Print(Format(L"%ls: refused, as the engine refuses to mount it: %ls (at byte %llu)\n",
+                     path.c_str(), report.refusal, report.refusedAt));
         FreeVolumeImage(image);
         return 3;
     }

@@ -17,6 +17,9 @@
 struct VolumeReport {
     DWORD frames;           // good frames read
     ULONGLONG droppedBytes; // of a torn or damaged tail
+    // Of a file that is refused: why, and the offset of the frame that is to blame.
+    const WCHAR *refusal;
+    ULONGLONG refusedAt;
 };
 
 // Builds the image from the file's bytes, which it takes over. 0 with *error set when the
