@@ -155,6 +155,28 @@ static void PrintDatabase(const Database *db, bool summary)
             PrintRecord(db, entry.second);
 }
 
+// Tails that commits cut off, kept beside the volume: each piece is where it stood and its
+// length, 8 bytes each, then its bytes.
+static void PrintDroppedPieces(const std::wstring &volumePath)
+{
+    std::wstring path = volumePath + L".dropped";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    Print(Format(L"bytes dropped from the volume are kept in %ls:\n", path.c_str()));
+    ULONGLONG head[2];
+    DWORD got;
+    while (ReadFile(file, head, sizeof(head), &got, nullptr) && got == sizeof(head)) {
+        Print(Format(L"  %llu bytes that stood at byte %llu\n", head[1], head[0]));
+        LARGE_INTEGER skip;
+        skip.QuadPart = (LONGLONG)head[1];
+        if (!SetFilePointerEx(file, skip, nullptr, FILE_CURRENT))
+            break;
+    }
+    CloseHandle(file);
+}
+
 int wmain(int argc, WCHAR **argv)
 {
     bool summary = argc == 3 && wcscmp(argv[1], L"--summary") == 0;
@@ -202,6 +224,7 @@ int wmain(int argc, WCHAR **argv)
         Print(
             Format(L"torn or damaged tail of %llu bytes after byte %llu: not part of the volume\n",
                    report.droppedBytes, image->validEnd));
+    PrintDroppedPieces(path);
     for (const Database *db : image->databases)
         PrintDatabase(db, summary);
     FreeVolumeImage(image);

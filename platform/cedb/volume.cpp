@@ -339,6 +339,30 @@ static int CreateVolumeFile(Mount *mount, FileIdentity *identity)
     return 1;
 }
 
+// A torn or damaged tail that the mount dropped goes with the commit. Its bytes are kept
+// first, appended to "<volume>.dropped" as one piece: where it stood in the volume and its
+// length (8 bytes each), then the bytes.
+static int KeepDroppedTail(Mount *mount)
+{
+    VolumeImage *image = mount->image;
+    if (image->fileSize <= image->validEnd || image->fileCopy.size() < image->fileSize)
+        return 1;
+    ULONGLONG head[2] = {image->validEnd, image->fileSize - image->validEnd};
+    std::vector<BYTE> piece(sizeof(head) + (size_t)head[1]);
+    memcpy(piece.data(), head, sizeof(head));
+    memcpy(piece.data() + sizeof(head), image->fileCopy.data() + head[0], (size_t)head[1]);
+    HANDLE file =
+        CreateFileW((mount->path + L".dropped").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    int ok = WriteAll(file, piece) && FlushFileBuffers(file);
+    DWORD error = GetLastError();
+    CloseHandle(file);
+    SetLastError(error);
+    return ok;
+}
+
 static int Commit(Mount *mount, FileIdentity *identity)
 {
     VolumeImage *image = mount->image;
@@ -346,6 +370,8 @@ static int Commit(Mount *mount, FileIdentity *identity)
         *identity = mount->identity;
         return 1;
     }
+    if (!KeepDroppedTail(mount))
+        return 0;
     ULONGLONG grown = image->validEnd + DeltaSize(image);
     if (mount->creating) {
         if (!CreateVolumeFile(mount, identity))
