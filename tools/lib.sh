@@ -5,7 +5,9 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 CACHE=${NUVARO_CACHE:-$HOME/.cache/nuvaromemowm}
 BUILD_DIR=${NUVARO_BUILD_DIR:-$ROOT/build}
-export WINEPREFIX=${WINEPREFIX:-$CACHE/wine-prefix}
+# The prefix made once; each run works in a private copy of it (use_private_prefix).
+TEMPLATE_PREFIX=${WINEPREFIX:-$CACHE/wine-prefix}
+export WINEPREFIX=$TEMPLATE_PREFIX
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=;mshtml=}
 export WINEARCH=win64
@@ -60,6 +62,10 @@ stop_started() {
         "$WINESERVER" -k 2>/dev/null || true
         WINESERVER_STARTED=""
     fi
+    if [ -n "${RUN_PREFIX:-}" ]; then
+        remove_run_prefix "$RUN_PREFIX"
+        RUN_PREFIX=""
+    fi
     for pid in $STARTED_PIDS; do kill "$pid" 2>/dev/null || true; done
     for pid in $STARTED_PIDS; do wait "$pid" 2>/dev/null || true; done
     STARTED_PIDS=""
@@ -85,6 +91,14 @@ start_device_screen() { # [private]
 
 ensure_prefix() {
     [ -f "$WINEPREFIX/.nuvaro-ready" ] && return 0
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    # Runs started together on a new cache make the prefix once.
+    exec 8>"$WINEPREFIX.lock"
+    flock 8
+    if [ -f "$WINEPREFIX/.nuvaro-ready" ]; then
+        flock -u 8
+        return 0
+    fi
     echo "creating Wine prefix in $WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     "$WINE" wineboot -i </dev/null >/dev/null 2>&1
@@ -93,6 +107,35 @@ ensure_prefix() {
     mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
     cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     touch "$WINEPREFIX/.nuvaro-ready"
+    flock -u 8
+}
+
+# Debian's Wine keeps the name of the server's folder under /tmp in the prefix.
+remove_run_prefix() { # prefix
+    local server
+    server=$(cat "$1/wineserver" 2>/dev/null || true)
+    case "$server" in wine-*) rm -rf "/tmp/$server" ;; esac
+    rm -rf "$1"
+}
+
+# Each run works in a private copy of the prefix, with a wineserver of its own: runs at the
+# same time would otherwise share one server, its processes, windows and named objects. The
+# copy is hard links to the prefix's files (a few milliseconds) with the registry copied, and
+# without the record of the prefix's server. Copies of runs that were killed go first.
+use_private_prefix() {
+    local runs="$TEMPLATE_PREFIX.runs" old
+    mkdir -p "$runs"
+    for old in "$runs"/*; do
+        case "${old##*/}" in *[!0-9]*) continue ;; esac
+        kill -0 "${old##*/}" 2>/dev/null && continue
+        WINEPREFIX=$old "$WINESERVER" -k 2>/dev/null || true
+        remove_run_prefix "$old"
+    done
+    RUN_PREFIX=$runs/$$
+    mkdir "$RUN_PREFIX"
+    cp -al "$TEMPLATE_PREFIX/drive_c" "$TEMPLATE_PREFIX/dosdevices" "$RUN_PREFIX/"
+    cp "$TEMPLATE_PREFIX"/*.reg "$TEMPLATE_PREFIX/.update-timestamp" "$RUN_PREFIX/"
+    export WINEPREFIX=$RUN_PREFIX
 }
 
 # A persistent wineserver keeps Wine's services from holding ctest's pipes per test.
@@ -107,10 +150,15 @@ start_wineserver() {
 }
 
 build_project() {
+    # Runs started together on one build folder build one after the other.
+    mkdir -p "$BUILD_DIR"
+    exec 9>"$BUILD_DIR/.build-lock"
+    flock 9
     # Configuring again is cheap and picks up subsystem folders that are new.
     cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$BUILD_DIR" -j "$(nproc)" -- --no-print-directory
+    flock -u 9
 }
 
 prepare() {

@@ -263,3 +263,42 @@ TEST_F(StartUpTest, WithoutAStoredDisplayRecordEveryColumnIsShown)
 }
 
 } // namespace
+
+// The program killed the moment its volume file first appears, round after round: the file
+// is a whole first volume, never one without its databases, which would be used unchanged
+// for ever. NUVARO_FIRST_START_KILLS sets the number of rounds.
+TEST_F(StartUpTest, FirstStartKilledAsTheVolumeAppearsLeavesAWholeVolume)
+{
+    WCHAR count[16] = L"";
+    GetEnvironmentVariableW(L"NUVARO_FIRST_START_KILLS", count, 16);
+    int rounds = count[0] ? _wtoi(count) : 10;
+    int appeared = 0;
+    for (int round = 0; round < rounds; round++) {
+        SCOPED_TRACE(round);
+        RemoveObjectStore(store);
+        store = MakeObjectStore(L"nms");
+        ChildProcess child;
+        ASSERT_TRUE(Start(&child));
+        DWORD start = GetTickCount();
+        while (GetFileAttributesW(VolumePath().c_str()) == INVALID_FILE_ATTRIBUTES &&
+               WaitForSingleObject(child.process, 0) == WAIT_TIMEOUT &&
+               GetTickCount() - start < 10000)
+            ;
+        TerminateProcess(child.process, 77);
+        WaitChild(&child);
+        if (GetFileAttributesW(VolumePath().c_str()) == INVALID_FILE_ATTRIBUTES)
+            continue;
+        appeared++;
+        for (DWORD selector = DBSEL_INITIAL_MONEY; selector <= DBSEL_CONFIGURE; selector <<= 1) {
+            CEGUID volume;
+            HANDLE session;
+            HANDLE db = OpenLedgerSessionDatabase(selector, &volume, &session);
+            EXPECT_NE(INVALID_HANDLE_VALUE, db) << "database " << selector;
+            if (db != INVALID_HANDLE_VALUE) {
+                CloseHandle(db);
+                CloseLedgerSession(&volume, session);
+            }
+        }
+    }
+    EXPECT_GT(appeared, rounds / 2) << "the kills came too late or too early to tell";
+}
