@@ -265,4 +265,28 @@ TEST_F(StartUpTest, WithoutAStoredDisplayRecordEveryColumnIsShown)
     EXPECT_EQ(DISP_DEFAULT, StoredConfiguration(&records)[CFGID_DISPLAY]);
 }
 
+// The tool's ledger is tried on either screen size; widths stored for one would cut the
+// columns of the other.
+TEST_F(StartUpTest, SampleLedgerLeavesTheColumnWidthsToTheScreen)
+{
+    ChildProcess tool;
+    started.push_back(&tool);
+    ASSERT_TRUE(
+        StartChild(PathNextToTest(L"sample-ledger.exe"), &tool, {L"NUVARO_OBJECT_STORE=" + store}));
+    ASSERT_EQ(0, WaitChild(&tool));
+    int records;
+    std::map<DWORD, DWORD> stored = StoredConfiguration(&records);
+    for (DWORD kind = 0; kind < 4; kind++)
+        EXPECT_EQ(0u, stored.count(CFGID_LIST_COLUMN + kind)) << kind;
+    EXPECT_EQ(5u, stored[CFGID_LINK + 0]) << "the card is link type A";
+
+    ChildProcess child;
+    ASSERT_TRUE(Start(&child));
+    HWND main = WaitForLedgerShown(9);
+    ASSERT_TRUE(main);
+    EXPECT_GT(ListViewColumnWidth(GetDlgItem(main, IDC_ENTRY_LIST), 0), 0);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, WaitChild(&child));
+}
+
 } // namespace
