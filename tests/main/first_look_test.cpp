@@ -71,4 +71,25 @@ TEST_F(MainWindowTest, StoredDateWidthIsUsedAsStored)
     EXPECT_EQ(21, ListViewColumnWidth(List(), 0));
 }
 
+// The four statics are drawn on the white of the window, not on the grey of dialogs.
+TEST_F(MainWindowTest, TotalsStandOnTheWindowsBackground)
+{
+    OpenMainWindow();
+    UpdateWindow(main);
+    HDC windowDc = GetDC(main);
+    RECT client;
+    GetClientRect(main, &client);
+    COLORREF background = GetPixel(windowDc, client.left + 1, client.bottom - 1);
+    ReleaseDC(main, windowDc);
+    EXPECT_EQ(RGB(255, 255, 255), background);
+    for (HWND control :
+         {g_app.SubtotalLabel, g_app.SubtotalText, g_app.CashLabel, g_app.CashText}) {
+        UpdateWindow(control);
+        HDC dc = GetDC(control);
+        COLORREF corner = GetPixel(dc, 0, 0);
+        ReleaseDC(control, dc);
+        EXPECT_EQ(background, corner) << GetDlgCtrlID(control);
+    }
+}
+
 } // namespace

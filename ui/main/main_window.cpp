@@ -195,6 +195,10 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_PAINT:
         OnPaint(hwnd);
         return 0;
+    case WM_CTLCOLORSTATIC:
+        // The totals and their labels stand on the window's own background.
+        SetBkMode((HDC)wParam, TRANSPARENT);
+        return (LRESULT)GetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND);
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
