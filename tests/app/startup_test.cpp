@@ -66,10 +66,7 @@ class StartUpTest : public ::testing::Test
     }
     static std::wstring Money(LONG amount)
     {
-        LoadCurrencyFormat();
-        WCHAR text[MONEY_TEXT_CAPACITY];
-        FormatMoney(amount, text);
-        return text;
+        return DeviceMoney(amount);
     }
     // Every record of the configuration database: type id to value.
     static std::map<DWORD, DWORD> StoredConfiguration(int *records)

@@ -40,17 +40,13 @@ class MainWindowTest : public ::testing::Test
     }
     static std::wstring Money(LONG amount)
     {
-        WCHAR text[MONEY_TEXT_CAPACITY];
-        FormatMoney(amount, text);
-        return text;
+        return DeviceMoney(amount);
     }
     static std::wstring ShortDate(const PaymentRecord *entry)
     {
         SYSTEMTIME st;
         FileTimeToSystemTime(&entry->Date, &st);
-        WCHAR text[130];
-        GetDateFormatW(0, 0, &st, g_app.ShortDatePattern, text, 130);
-        return text;
+        return DeviceShortDate(st.wYear, st.wMonth, st.wDay);
     }
     // The entry behind each row, top to bottom.
     std::vector<PaymentRecord *> RowEntries() const;
