@@ -52,6 +52,7 @@ void LoadLocaleFormats(void)
 // configuration now in memory.
 void FitMainWindow(HWND hwnd)
 {
+    g_app.LedgerLoaded = TRUE;
     if (g_app.MenuBar) {
         RECT window, bar;
         GetWindowRect(hwnd, &window);

@@ -59,6 +59,7 @@ struct AppState {
     HWND CashText;
     HPEN DashPen;
     DWORD LastClientSize; // lParam of the last WM_SIZE laid out, 0 when none
+    BOOL LedgerLoaded;    // set by start-up once the ledger is in memory; sizes wait for it
     SHACTIVATEINFO MainActivateInfo;
     SortStateRecord SortState;
     PaymentRecord **EntryRows; // the entry of each row of the entry list, in row order

@@ -1,6 +1,6 @@
 // Writes a small household ledger into the emulated device's object store, for trying the
 // program and for its screenshots: four items, a card as link target, nine entries of
-// December 2026, an initial amount of cash and list column widths. A ledger that holds items or
+// December 2026 and an initial amount of cash. A ledger that holds items or
 // entries already is left alone.
 //   sample-ledger        (the object store is NUVARO_OBJECT_STORE, or the default one)
 // Exit code 0 on success, 1 on failure.
@@ -57,14 +57,10 @@ int wmain()
     }
     g_app.InitMoney = 50000;
     g_app.LinkItems[0] = 5;
-    // Widths as a user leaves them, wide enough for the dates with their year: portrait
-    // in the low halves, landscape in the high halves.
-    static const WORD portrait[4] = {72, 46, 44, 62}, landscape[4] = {80, 70, 86, 68};
-    for (int kind = 0; kind < 4; kind++)
-        g_app.ListColumnWidths[kind] = (DWORD)landscape[kind] << 16 | portrait[kind];
+    // No column widths: the program measures them on the screen it runs on, whatever its size.
     BOOL stored =
         RewriteLedger(DBSEL_INITIAL_MONEY | DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS) &&
-        WriteLedgerRecord(DBSEL_CONFIGURE, CFG_LIST_COLUMNS | CFG_LINKS);
+        WriteLedgerRecord(DBSEL_CONFIGURE, CFG_LINKS);
     FreeLedger();
     puts(stored ? "sample-ledger: written" : "sample-ledger: the volume could not be written");
     return stored ? 0 : 1;

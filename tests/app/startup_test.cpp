@@ -66,10 +66,7 @@ class StartUpTest : public ::testing::Test
     }
     static std::wstring Money(LONG amount)
     {
-        LoadCurrencyFormat();
-        WCHAR text[MONEY_TEXT_CAPACITY];
-        FormatMoney(amount, text);
-        return text;
+        return DeviceMoney(amount);
     }
     // Every record of the configuration database: type id to value.
     static std::map<DWORD, DWORD> StoredConfiguration(int *records)
@@ -260,6 +257,30 @@ TEST_F(StartUpTest, WithoutAStoredDisplayRecordEveryColumnIsShown)
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, WaitChild(&child));
     EXPECT_EQ(DISP_DEFAULT, StoredConfiguration(&records)[CFGID_DISPLAY]);
+}
+
+// The tool's ledger is tried on either screen size; widths stored for one would cut the
+// columns of the other.
+TEST_F(StartUpTest, SampleLedgerLeavesTheColumnWidthsToTheScreen)
+{
+    ChildProcess tool;
+    started.push_back(&tool);
+    ASSERT_TRUE(
+        StartChild(PathNextToTest(L"sample-ledger.exe"), &tool, {L"NUVARO_OBJECT_STORE=" + store}));
+    ASSERT_EQ(0, WaitChild(&tool));
+    int records;
+    std::map<DWORD, DWORD> stored = StoredConfiguration(&records);
+    for (DWORD kind = 0; kind < 4; kind++)
+        EXPECT_EQ(0u, stored.count(CFGID_LIST_COLUMN + kind)) << kind;
+    EXPECT_EQ(5u, stored[CFGID_LINK + 0]) << "the card is link type A";
+
+    ChildProcess child;
+    ASSERT_TRUE(Start(&child));
+    HWND main = WaitForLedgerShown(9);
+    ASSERT_TRUE(main);
+    EXPECT_GT(ListViewColumnWidth(GetDlgItem(main, IDC_ENTRY_LIST), 0), 0);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, WaitChild(&child));
 }
 
 } // namespace

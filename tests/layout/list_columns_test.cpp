@@ -1,6 +1,7 @@
 // The main list's columns: built for the orientation's column set, with stored or default
 // widths, and only when the window spans the screen and the list's width changed.
 #include "tests/layout/main_window_frame.h"
+#include <string>
 
 namespace
 {
@@ -40,8 +41,13 @@ class ListColumns : public MainWindowFrame
         MainWindowFrame::SetUp();
         screen = GetSystemMetrics(SM_CXSCREEN);
         landscape = IsLandscape();
-        dateWidth = Extent(list, L"@@@@").cx;
-        moneyWidth = Extent(list, L"8888888888").cx;
+        // Digits of one width: the last day of the year is as wide as any of its dates.
+        wcscpy(g_app.ShortDatePattern, L"yyyy/MM/dd");
+        SYSTEMTIME today;
+        GetLocalTime(&today);
+        dateWidth = ListTextWidth(list, (std::to_wstring(today.wYear) + L"/12/28").c_str()) +
+                    ListTextWidth(list, L"88");
+        moneyWidth = ListTextWidth(list, L"8888888888");
         nameWidth = (screen - GetSystemMetrics(SM_CXVSCROLL) - dateWidth - moneyWidth) / 2 -
                     GetSystemMetrics(SM_CXBORDER);
         ASSERT_GT(nameWidth, 0);
@@ -77,6 +83,47 @@ TEST_F(ListColumns, AllFourKindsWithTheirDefaultWidths)
     }
     EXPECT_EQ(1, DropRefillRequests());
     EXPECT_EQ(0xFu, GetListColumnSet(list));
+}
+
+// The width the list itself gives its first column to show its widest row whole.
+int WidthTheListWants(HWND list)
+{
+    int stored = ListViewColumnWidth(list, 0);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
+    int wanted = ListViewColumnWidth(list, 0);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, stored);
+    return wanted;
+}
+
+// Every date of the year in the picture, as rows, fits the measured default.
+TEST_F(ListColumns, DefaultDateWidthHoldsEveryDateOfThePicture)
+{
+    for (const WCHAR *picture : {L"yyyy/MM/dd", L"M/d/yyyy", L"dddd, MMMM d, yyyy", L"ddd M/d"}) {
+        wcscpy(g_app.ShortDatePattern, picture);
+        g_app.ListColumnWidths[COLUMN_DATE] = 0;
+        ShowKinds(DISP_DATE);
+        NarrowList();
+        ASSERT_EQ(1, LayoutAt(screen, 300));
+        SYSTEMTIME today, day;
+        GetLocalTime(&today);
+        FILETIME stamp;
+        SYSTEMTIME first = {today.wYear, 1, 0, 1, 0, 0, 0, 0};
+        SystemTimeToFileTime(&first, &stamp);
+        ULARGE_INTEGER at = {{stamp.dwLowDateTime, stamp.dwHighDateTime}};
+        for (int n = 0; n < 365; n++, at.QuadPart += 864000000000ull) {
+            stamp = {at.LowPart, at.HighPart};
+            FileTimeToSystemTime(&stamp, &day);
+            WCHAR text[130];
+            GetDateFormatW(0, 0, &day, picture, text, 130);
+            LVITEMW item = {};
+            item.mask = LVIF_TEXT;
+            item.iItem = n;
+            item.pszText = text;
+            SendMessageW(list, LVM_INSERTITEMW, 0, (LPARAM)&item);
+        }
+        EXPECT_GE(ListViewColumnWidth(list, 0), WidthTheListWants(list)) << picture;
+        SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    }
 }
 
 TEST_F(ListColumns, NoColumnWorkWhenTheWindowIsNotTheScreenWide)

@@ -26,6 +26,12 @@ inline SIZE Extent(HWND control, const WCHAR *text)
     return size;
 }
 
+// The width of a text in the list's own font.
+inline int ListTextWidth(HWND list, const WCHAR *text)
+{
+    return (int)SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, (LPARAM)text);
+}
+
 class MainWindowFrame : public ::testing::Test
 {
   protected:

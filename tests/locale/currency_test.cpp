@@ -1,7 +1,9 @@
-// The currency format read from the regional settings, and amounts formatted with it. The
-// expected texts come from the platform's own locale data, never from fixed strings.
+// The currency format read from the regional settings, and amounts formatted with it: set
+// against the platform's own locale data, and against the texts of the Japanese and the US
+// devices written out.
 #include "locale/locale.h"
 #include "model/app_state.h"
+#include "tests/support/test_support.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -123,12 +125,36 @@ TEST_F(Currency, GroupsOfThreeRepeated)
     LoadCurrencyFormat();
     if (LocaleText(LOCALE_SMONGROUPING) != L"3;0")
         GTEST_SKIP() << "the locale does not group by threes";
-    const std::wstring separator = g_app.ThousandSeparator;
+    const std::wstring separator = L",";
     EXPECT_NE(std::wstring::npos,
               Money(1234567).find(L"1" + separator + L"234" + separator + L"567"));
     EXPECT_NE(std::wstring::npos,
               Money(-1234567).find(L"1" + separator + L"234" + separator + L"567"));
     EXPECT_EQ(std::wstring::npos, Money(999).find(separator));
+}
+
+TEST_F(Currency, AmountsAsTheJapaneseAndTheUsDevicesShowThem)
+{
+    const LCID locale = GetSystemDefaultLCID();
+    if (locale != 0x0411 && locale != 0x0409)
+        GTEST_SKIP() << "a locale of neither device";
+    struct Case {
+        LONG amount;
+        const WCHAR *japanese, *us;
+    } cases[] = {
+        {1234, L"￥1,234", L"$1,234.00"},
+        {0, L"￥0", L"$0.00"},
+        {999, L"￥999", L"$999.00"},
+        {1234567, L"￥1,234,567", L"$1,234,567.00"},
+        {-172552, L"(￥172,552)", L"($172,552.00)"},
+        {-5, L"(￥5)", L"($5.00)"},
+    };
+    LoadCurrencyFormat();
+    for (const Case &c : cases) {
+        const std::wstring expected = locale == 0x0411 ? c.japanese : c.us;
+        EXPECT_EQ(expected, Money(c.amount)) << c.amount;
+        EXPECT_EQ(expected, DeviceMoney(c.amount)) << "the main window tests' texts";
+    }
 }
 
 TEST_F(Currency, PositiveZeroAndNegativeAmounts)

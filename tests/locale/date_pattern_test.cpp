@@ -1,6 +1,7 @@
 // The date pictures read from the regional settings, with and without the year.
 #include "locale/locale.h"
 #include "model/app_state.h"
+#include "tests/support/test_support.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -40,6 +41,20 @@ TEST_F(DatePattern, PicturesOfTheLocale)
     EXPECT_EQ(1, LoadLongDatePattern());
     EXPECT_EQ(LocaleText(LOCALE_SSHORTDATE), g_app.ShortDatePattern);
     EXPECT_EQ(LocaleText(LOCALE_SLONGDATE), g_app.LongDatePattern);
+}
+
+// A day with a one-digit day of the month, as the Japanese and the US devices write it.
+TEST_F(DatePattern, ShortDateOfAFixedDay)
+{
+    const LCID locale = GetSystemDefaultLCID();
+    if (locale != 0x0411 && locale != 0x0409)
+        GTEST_SKIP() << "a locale of neither device";
+    LoadShortDatePattern();
+    SYSTEMTIME day = {2026, 12, 2, 8, 0, 0, 0, 0};
+    WCHAR text[128] = {};
+    GetDateFormatW(0, 0, &day, g_app.ShortDatePattern, text, 128);
+    EXPECT_EQ(std::wstring(locale == 0x0411 ? L"2026/12/8" : L"12/8/2026"), text);
+    EXPECT_EQ(text, DeviceShortDate(2026, 12, 8)) << "the main window tests' texts";
 }
 
 TEST_F(DatePattern, SecondReadWithUnchangedSettingsReportsNoChange)

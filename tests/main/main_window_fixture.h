@@ -40,17 +40,19 @@ class MainWindowTest : public ::testing::Test
     }
     static std::wstring Money(LONG amount)
     {
-        WCHAR text[MONEY_TEXT_CAPACITY];
-        FormatMoney(amount, text);
-        return text;
+        return DeviceMoney(amount);
     }
     static std::wstring ShortDate(const PaymentRecord *entry)
     {
         SYSTEMTIME st;
         FileTimeToSystemTime(&entry->Date, &st);
-        WCHAR text[130];
-        GetDateFormatW(0, 0, &st, g_app.ShortDatePattern, text, 130);
-        return text;
+        return DeviceShortDate(st.wYear, st.wMonth, st.wDay);
+    }
+    static std::wstring MonthDay(const PaymentRecord *entry)
+    {
+        SYSTEMTIME st;
+        FileTimeToSystemTime(&entry->Date, &st);
+        return DeviceMonthDay(st.wMonth, st.wDay);
     }
     // The entry behind each row, top to bottom.
     std::vector<PaymentRecord *> RowEntries() const;

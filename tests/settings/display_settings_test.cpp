@@ -170,7 +170,7 @@ TEST_F(DisplaySettingsTest, YearBoxRefillsTheDates)
                ListViewCellText(List(), 0, COLUMN_DATE).find(L"2026") == std::wstring::npos;
     }));
     EXPECT_EQ(DISP_DEFAULT | DISP_NO_YEAR, g_app.DisplayFlags);
-    EXPECT_EQ(ShortDate(EntryAt(0)), ListViewCellText(List(), 0, COLUMN_DATE));
+    EXPECT_EQ(MonthDay(EntryAt(0)), ListViewCellText(List(), 0, COLUMN_DATE));
     EXPECT_EQ(4, ListViewColumnCount(List()));
     EXPECT_EQ(DISP_DEFAULT | DISP_NO_YEAR, StoredDisplayFlags());
 }

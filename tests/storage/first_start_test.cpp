@@ -147,3 +147,26 @@ TEST_F(LedgerStore, EntryDatabaseReadsNewestFirst)
     EXPECT_EQ(300u, stored[2].Number(PROP_PAYMENTS_ITEM));
     EXPECT_EQ(100u, stored[3].Number(PROP_PAYMENTS_ITEM));
 }
+
+// Link assignments mean nothing without items: loading an empty item database writes them
+// back as 0, whatever the volume held.
+TEST_F(LedgerStore, EmptyItemDatabaseClearsTheStoredLinks)
+{
+    EnsureLedgerVolume();
+    const WORD stored[4] = {3, 0, 7, 1};
+    memcpy(g_app.LinkItems, stored, sizeof(g_app.LinkItems));
+    ASSERT_NE(0, WriteLedgerRecord(DBSEL_CONFIGURE, CFG_LINKS));
+    ResetAppState();
+    memcpy(g_app.LinkItems, stored, sizeof(g_app.LinkItems));
+
+    EXPECT_NE(0, LoadLedger(DBSEL_ITEM));
+
+    for (WORD link : g_app.LinkItems)
+        EXPECT_EQ(0, link);
+    std::vector<StoredRecord> settings = ReadAll(DBSEL_CONFIGURE);
+    ASSERT_EQ(4u, settings.size());
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(0x400u + i, settings[i].Number(PROP_CONFIGURE_TYPE_ID));
+        EXPECT_EQ(0u, settings[i].Number(PROP_CONFIGURE_VALUE)) << i;
+    }
+}

@@ -110,9 +110,20 @@ TEST_F(LedgerStore, LinkTargetBoundAndChoices)
     EXPECT_EQ(2, g_app.MaxLinkTargets);
     ASSERT_NE(nullptr, g_app.LinkChoices);
     EXPECT_EQ(9 * sizeof(DWORD), HeapSize(g_app.Heap, 0, g_app.LinkChoices));
-    DWORD *choices = g_app.LinkChoices;
+    // The array moves to a heap of the test's own: one released and allocated again would
+    // come from the ledger's heap, even at the address it had before.
+    HANDLE own = HeapCreate(0, 0, 0);
+    DWORD *choices = (DWORD *)HeapAlloc(own, 0, 9 * sizeof(DWORD));
+    ASSERT_NE(nullptr, choices);
+    HeapFree(g_app.Heap, 0, g_app.LinkChoices);
+    g_app.LinkChoices = choices;
     ASSERT_NE(0, LoadLedger(DBSEL_ARTICLE));
     EXPECT_EQ(choices, g_app.LinkChoices) << "same bound, same array";
+    EXPECT_EQ(9 * sizeof(DWORD), HeapSize(own, 0, choices)) << "and still allocated";
+    // The fixture frees the lists into the ledger's heap.
+    DWORD *copy = (DWORD *)HeapAlloc(g_app.Heap, 0, 9 * sizeof(DWORD));
+    g_app.LinkChoices = copy;
+    HeapDestroy(own);
 }
 
 // Counts describe the entries in memory: loading the entries again does not add to them.

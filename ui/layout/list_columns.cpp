@@ -5,6 +5,8 @@
 #include "ui/main/main_window.h"
 #include <commctrl.h>
 
+#define DATE_TEXT_CAPACITY 130
+
 static const WCHAR *const g_columnTitles[COLUMN_KIND_COUNT] = {L"日付", L"項目名", L"品目名",
                                                                L"金額"};
 
@@ -40,6 +42,36 @@ void RebuildListColumns(HWND listView, DWORD columnSet)
     }
 }
 
+// The list draws its cells in its own font, not in the one its device context starts with.
+static int ListTextWidth(HWND listView, const WCHAR *text)
+{
+    return (int)SendMessageW(listView, LVM_GETSTRINGWIDTHW, 0, (LPARAM)text);
+}
+
+// Wide enough for every date the short picture gives: each month, with two-digit days that
+// fall on each day of the week (for pictures with month or day names), and the cell's margins.
+static int DefaultDateWidth(HWND listView)
+{
+    SYSTEMTIME today;
+    GetLocalTime(&today);
+    int widest = ListTextWidth(listView, L"@@@@");
+    for (WORD month = 1; month <= 12; month++) {
+        for (WORD day = 22; day <= 28; day++) {
+            SYSTEMTIME date = {today.wYear, month, 0, day, 0, 0, 0, 0};
+            FILETIME stamp;
+            WCHAR text[DATE_TEXT_CAPACITY];
+            // The round trip fills in the day of the week.
+            if (!SystemTimeToFileTime(&date, &stamp) || !FileTimeToSystemTime(&stamp, &date) ||
+                !GetDateFormatW(0, 0, &date, g_app.ShortDatePattern, text, DATE_TEXT_CAPACITY))
+                continue;
+            int textWidth = ListTextWidth(listView, text);
+            if (textWidth > widest)
+                widest = textWidth;
+        }
+    }
+    return widest + ListTextWidth(listView, L"88");
+}
+
 void SetDefaultColumnWidths(HWND listView, int width, BOOL landscape)
 {
     int unset = 0;
@@ -47,15 +79,14 @@ void SetDefaultColumnWidths(HWND listView, int width, BOOL landscape)
         unset |= !OrientationHalf(g_app.ListColumnWidths[kind], landscape);
     if (!unset)
         return;
-    SIZE date = {}, money = {};
-    MeasureText(listView, L"@@@@", &date);
-    MeasureText(listView, L"8888888888", &money);
-    int name = (width - GetSystemMetrics(SM_CXVSCROLL) - date.cx - money.cx) / 2 -
-               GetSystemMetrics(SM_CXBORDER);
+    int date = DefaultDateWidth(listView);
+    int money = ListTextWidth(listView, L"8888888888");
+    int name =
+        (width - GetSystemMetrics(SM_CXVSCROLL) - date - money) / 2 - GetSystemMetrics(SM_CXBORDER);
     // A screen too narrow for the name columns leaves them unset rather than wrapping around.
     if (name < 0)
         name = 0;
-    const int defaults[COLUMN_KIND_COUNT] = {date.cx, name, name, money.cx};
+    const int defaults[COLUMN_KIND_COUNT] = {date, name, name, money};
     for (int kind = 0; kind < COLUMN_KIND_COUNT; kind++) {
         if (!OrientationHalf(g_app.ListColumnWidths[kind], landscape))
             SetOrientationHalf(&g_app.ListColumnWidths[kind], landscape, (WORD)defaults[kind]);

@@ -31,6 +31,7 @@ static int CreateMainChildren(HWND hwnd)
     g_app.CashLabel = g_app.CashText = nullptr;
     g_app.DashPen = nullptr;
     g_app.LastClientSize = 0;
+    g_app.LedgerLoaded = FALSE;
 
     // Hidden, with the wait cursor, until the first layout.
     ShowWindow(hwnd, SW_HIDE);
@@ -83,7 +84,8 @@ static void DestroyMainChildren(void)
 
 static void OnSize(HWND hwnd, LPARAM size)
 {
-    if ((DWORD)size == g_app.LastClientSize)
+    // Wine sends a size while the window is being created, before anything is loaded.
+    if (!g_app.LedgerLoaded || (DWORD)size == g_app.LastClientSize)
         return;
     LayoutWindow(hwnd, size, 0);
     DWORD last = g_app.LastClientSize;
@@ -171,6 +173,12 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_DESTROY:
         DestroyMainChildren();
         return 0;
+    case WM_WINDOWPOSCHANGING:
+        // Creation with WS_VISIBLE shows the window once WM_CREATE has returned; the window
+        // stays hidden until the layout that follows the load.
+        if (!g_app.LedgerLoaded)
+            ((WINDOWPOS *)lParam)->flags &= ~SWP_SHOWWINDOW;
+        break;
     case WM_SIZE:
         OnSize(hwnd, lParam);
         return 0;
@@ -199,6 +207,10 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_PAINT:
         OnPaint(hwnd);
         return 0;
+    case WM_CTLCOLORSTATIC:
+        // The totals and their labels stand on the window's own background.
+        SetBkMode((HDC)wParam, TRANSPARENT);
+        return (LRESULT)GetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND);
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
