@@ -144,6 +144,28 @@ TEST_F(InitialMoneyTest, EditLiesUnderTheLabelInPortrait)
     });
 }
 
+// The layout runs for a size the dialog has not laid out yet, never again for the same one.
+TEST_F(InitialMoneyTest, RepeatedSizeLaysNothingOut)
+{
+    OpenMainWindow();
+    RunTemplate(IDD_INITIAL_MONEY, InitialMoneyDialogProc, [&](HWND dlg) {
+        RECT client, laidOut, edit;
+        GetClientRect(dlg, &client);
+        GetWindowRect(Edit(dlg), &laidOut);
+        RectToClient(dlg, &laidOut);
+        SetWindowPos(Edit(dlg), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        SendMessageW(dlg, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+        GetWindowRect(Edit(dlg), &edit);
+        RectToClient(dlg, &edit);
+        EXPECT_EQ(0, edit.left) << "the same size";
+        SendMessageW(dlg, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom - 1));
+        GetWindowRect(Edit(dlg), &edit);
+        RectToClient(dlg, &edit);
+        EXPECT_TRUE(EqualRect(&laidOut, &edit)) << "another size";
+        Press(dlg, IDCANCEL);
+    });
+}
+
 class AboutTest : public SettingsDialogTest
 {
 };

@@ -3,6 +3,7 @@
 // each dialog laid out again for the other orientation. These tests run alone.
 #include "tests/settings/settings_fixture.h"
 #include "app/app.h"
+#include "platform/shell/device_screen.h"
 #include "ui/layout/layout.h"
 #include "ui/layout/orientation.h"
 
@@ -42,6 +43,20 @@ class SettingsInputTest : public SettingsDialogTest
             return rc.right - rc.left == width;
         }));
         PumpFor(50);
+    }
+    static HWND SoftKeyBar(HWND dlg)
+    {
+        HWND bar = FindWindowExW(nullptr, nullptr, L"NuvaroMenuBar", nullptr);
+        while (bar && GetParent(bar) != dlg && GetWindow(bar, GW_OWNER) != dlg)
+            bar = FindWindowExW(nullptr, bar, L"NuvaroMenuBar", nullptr);
+        return bar;
+    }
+    // A tap on the bar at quarter of its width, in the middle of its height.
+    static void TapBarAt(HWND bar, int quarter)
+    {
+        RECT rc;
+        GetClientRect(bar, &rc);
+        ClickClient(bar, {rc.right * quarter / 4, rc.bottom / 2});
     }
     static LONG TopRow(HWND list)
     {
@@ -108,13 +123,8 @@ TEST_F(SettingsInputTest, TickedBoxesAndTheSoftKeySetTheWord)
         KeysThen({VK_RETURN, 0x86}, [dlg] {
             ASSERT_TRUE(IsWindow(dlg));
             EXPECT_EQ(DISP_DEFAULT, g_app.DisplayFlags);
-            HWND bar = FindWindowExW(nullptr, nullptr, L"NuvaroMenuBar", nullptr);
-            while (bar && GetParent(bar) != dlg && GetWindow(bar, GW_OWNER) != dlg)
-                bar = FindWindowExW(nullptr, bar, L"NuvaroMenuBar", nullptr);
-            ASSERT_TRUE(bar);
-            RECT rc;
-            GetClientRect(bar, &rc);
-            ClickClient(bar, {rc.right / 4, rc.bottom / 2}); // "設定"
+            ASSERT_TRUE(SoftKeyBar(dlg));
+            TapBarAt(SoftKeyBar(dlg), 1); // "設定"
         });
     });
     EXPECT_EQ(0x8007800Du, g_app.DisplayFlags);
@@ -188,6 +198,38 @@ TEST_F(SettingsInputTest, TypedDigitsStopAtTenAndEnterConfirmsNothing)
         });
     });
     EXPECT_EQ(1234567890, g_app.InitMoney);
+}
+
+// While entries exist the one key "確認" spans the bar and the navigation bar has "ok"; while
+// none do, the left key is "設定" and the navigation bar has "×".
+TEST_F(SettingsInputTest, LinkDialogWithEntriesOnlyConfirms)
+{
+    ItemRecord *x = AddItem(1, L"X");
+    AddArticle(x, 1, L"a");
+    OpenMainWindow();
+    struct Case {
+        const char *name;
+        bool entries;
+        bool navigationButton;
+        INT_PTR result;
+    } cases[] = {{"editing, left key", false, false, IDOK},
+                 {"editing, navigation button", false, true, IDCANCEL},
+                 {"shown, left quarter", true, false, IDCANCEL},
+                 {"shown, navigation button", true, true, IDOK}};
+    for (const Case &c : cases) {
+        if (c.entries && !g_app.Payments.Next)
+            AddEntry(2026, 3, 1, 1, 1, 100);
+        INT_PTR result = RunTemplate(IDD_LINK_SETTINGS, LinkSettingsDialogProc, [&](HWND dlg) {
+            if (c.navigationButton) {
+                int bar = ShellBarHeight();
+                ClickScreen({GetSystemMetrics(SM_CXSCREEN) - bar / 2, bar / 2});
+            } else {
+                ASSERT_TRUE(SoftKeyBar(dlg)) << c.name;
+                TapBarAt(SoftKeyBar(dlg), 1);
+            }
+        });
+        EXPECT_EQ(c.result, result) << c.name;
+    }
 }
 
 // Counts the commands with identifier 0 that reach the dialog, however they came.
