@@ -202,10 +202,10 @@ static void TimeFillArticleList(void)
 }
 
 // One entry stored as New stores it, and the newest and the oldest one as Modify stores
-// them: the write finds the entry by its id from the newest on.
+// them; next to the last, the oldest written by its id, which is looked up from the newest on.
 static void TimeStores(int entries)
 {
-    std::vector<double> added, newest, oldest;
+    std::vector<double> added, newest, oldest, byId;
     PaymentRecord *last = g_app.Payments.Next;
     while (last->Next)
         last = last->Next;
@@ -219,20 +219,23 @@ static void TimeStores(int entries)
         g_app.Payments.Next->Prev = entry;
         g_app.Payments.Next = entry;
         double start = Now();
-        WriteLedgerRecord(DBSEL_PAYMENTS, 0);
+        WriteLedgerEntry(entry);
         added.push_back(Now() - start);
         entry->Money += 1;
         start = Now();
-        WriteLedgerRecord(DBSEL_PAYMENTS, entry->RecordId);
+        WriteLedgerEntry(entry);
         newest.push_back(Now() - start);
         last->Money += 1;
         start = Now();
-        WriteLedgerRecord(DBSEL_PAYMENTS, last->RecordId);
+        WriteLedgerEntry(last);
         oldest.push_back(Now() - start);
+        start = Now();
+        WriteLedgerRecord(DBSEL_PAYMENTS, last->RecordId);
+        byId.push_back(Now() - start);
     }
     printf("  %6d entries: a new entry %.2f ms, the newest changed %.2f ms, the oldest changed "
-           "%.2f ms\n",
-           entries, Median(added), Median(newest), Median(oldest));
+           "%.2f ms (by its id: %.2f ms)\n",
+           entries, Median(added), Median(newest), Median(oldest), Median(byId));
 }
 
 int main()
