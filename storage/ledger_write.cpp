@@ -42,32 +42,39 @@ static const void *FindStoredRecord(DWORD selector, CEOID id, CEOID **recordId)
     return article;
 }
 
-static BOOL WriteStoredRecord(DWORD selector, CEOID key)
+// Writes the record under the id it has (0: as a new one) and gives it the id written.
+static BOOL WriteRecord(DWORD selector, const void *record, CEOID *recordId)
 {
     const LedgerSchemaRecord *schema = LedgerSchema(selector);
     CEPROPVAL props[LEDGER_MAX_PROPS];
     CEGUID volume;
     HANDLE session, db;
-    CEOID written = 0, *recordId = NULL;
-    const void *record;
-    BOOL result = FALSE;
+    CEOID written;
 
     db = OpenLedgerSessionDatabase(selector, &volume, &session);
     if (db == INVALID_HANDLE_VALUE)
         return FALSE;
-    record = FindStoredRecord(selector, key, &recordId);
-    if (record) {
-        memset(props, 0, sizeof(props));
-        FillRecordProps(selector, props, schema->PropCount, record);
-        written = CeWriteRecordProps(db, key, schema->PropCount, props);
-    }
+    memset(props, 0, sizeof(props));
+    FillRecordProps(selector, props, schema->PropCount, record);
+    written = CeWriteRecordProps(db, *recordId, schema->PropCount, props);
     CloseHandle(db);
     // The new id is taken only once the write is durable.
-    if (CloseLedgerSession(&volume, session) && written) {
-        *recordId = written;
-        result = TRUE;
-    }
-    return result;
+    if (!CloseLedgerSession(&volume, session) || !written)
+        return FALSE;
+    *recordId = written;
+    return TRUE;
+}
+
+static BOOL WriteStoredRecord(DWORD selector, CEOID key)
+{
+    CEOID *recordId = NULL;
+    const void *record = FindStoredRecord(selector, key, &recordId);
+    return record && WriteRecord(selector, record, recordId);
+}
+
+BOOL WriteLedgerEntry(PaymentRecord *entry)
+{
+    return WriteRecord(DBSEL_PAYMENTS, entry, &entry->RecordId);
 }
 
 static DWORD ConfigurationValue(WORD type)
@@ -187,22 +194,32 @@ BOOL WriteLedgerRecord(DWORD selector, DWORD key)
     return FALSE;
 }
 
+static BOOL DeleteRecord(DWORD selector, CEOID id)
+{
+    CEGUID volume;
+    HANDLE session, db;
+    BOOL result;
+
+    db = OpenLedgerSessionDatabase(selector, &volume, &session);
+    if (db == INVALID_HANDLE_VALUE)
+        return FALSE;
+    result = CeDeleteRecord(db, id);
+    CloseHandle(db);
+    return CloseLedgerSession(&volume, session) && result;
+}
+
 // Only a record that is still in its in-memory list is deleted; the caller unlinks and
 // frees it afterwards.
 BOOL DeleteLedgerRecord(DWORD selector, CEOID id)
 {
-    CEGUID volume;
-    HANDLE session, db;
     CEOID *recordId;
-    BOOL result = FALSE;
 
     if (id == 0 || (selector != DBSEL_PAYMENTS && selector != DBSEL_ARTICLE))
         return FALSE;
-    db = OpenLedgerSessionDatabase(selector, &volume, &session);
-    if (db == INVALID_HANDLE_VALUE)
-        return FALSE;
-    if (FindStoredRecord(selector, id, &recordId))
-        result = CeDeleteRecord(db, id);
-    CloseHandle(db);
-    return CloseLedgerSession(&volume, session) && result;
+    return FindStoredRecord(selector, id, &recordId) && DeleteRecord(selector, id);
+}
+
+BOOL DeleteLedgerEntry(const PaymentRecord *entry)
+{
+    return entry->RecordId && DeleteRecord(DBSEL_PAYMENTS, entry->RecordId);
 }

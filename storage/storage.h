@@ -39,3 +39,7 @@ BOOL FillRecordProps(DWORD selector, CEPROPVAL *props, int count, const void *re
 BOOL WriteLedgerRecord(DWORD selector, DWORD key);
 BOOL RewriteLedger(DWORD selectors);
 BOOL DeleteLedgerRecord(DWORD selector, CEOID id);
+// The same for an entry the caller holds, which must be in Payments: nothing looks it up by
+// its id, so the cost does not grow with the ledger.
+BOOL WriteLedgerEntry(PaymentRecord *entry);
+BOOL DeleteLedgerEntry(const PaymentRecord *entry);

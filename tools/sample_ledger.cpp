@@ -1,7 +1,7 @@
 // Writes a small household ledger into the emulated device's object store, for trying the
 // program and for its screenshots: four items, a card as link target, nine entries of
-// December 2026 and an initial amount of cash. A ledger that holds items or
-// entries already is left alone.
+// December 2026 (one with a note) and an initial amount of cash. A ledger that holds items
+// or entries already is left alone.
 //   sample-ledger        (the object store is NUVARO_OBJECT_STORE, or the default one)
 // Exit code 0 on success, 1 on failure.
 #include "model/app_state.h"
@@ -20,6 +20,7 @@ struct SampleEntry {
     WORD day, item, article;
     float money;
     DWORD link;
+    const WCHAR *note;
 };
 
 int wmain()
@@ -44,16 +45,22 @@ int wmain()
 
     // Newest first, as the list is held.
     static const SampleEntry entries[] = {
-        {20, 1, 2, 1850, 0}, {19, 3, 1, 398, 0},    {18, 1, 3, 2460, (5 << 16) | 1},
-        {17, 2, 1, 420, 0},  {15, 4, 1, 180000, 0}, {12, 1, 1, 780, 0},
-        {10, 2, 2, 230, 0},  {7, 3, 2, 650, 0},     {3, 1, 3, 3120, 0},
+        {20, 1, 2, 1850, 0, nullptr},
+        {19, 3, 1, 398, 0, nullptr},
+        {18, 1, 3, 2460, (5 << 16) | 1, L"年末の買い出し\r\n米、卵、牛乳"},
+        {17, 2, 1, 420, 0, nullptr},
+        {15, 4, 1, 180000, 0, nullptr},
+        {12, 1, 1, 780, 0, nullptr},
+        {10, 2, 2, 230, 0, nullptr},
+        {7, 3, 2, 650, 0, nullptr},
+        {3, 1, 3, 3120, 0, nullptr},
     };
     PaymentRecord *last = &g_app.Payments;
     for (const SampleEntry &e : entries) {
         SYSTEMTIME st = {2026, 12, 0, e.day, 0, 0, 0, 0};
         FILETIME date;
         SystemTimeToFileTime(&st, &date);
-        last = AppendPayment(last, date, e.item, e.article, e.money, nullptr, e.link);
+        last = AppendPayment(last, date, e.item, e.article, e.money, e.note, e.link);
     }
     g_app.InitMoney = 50000;
     g_app.LinkItems[0] = 5;

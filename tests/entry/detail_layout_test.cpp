@@ -174,13 +174,29 @@ TEST_F(DetailLayoutTest, TallRowsScrollInStepsOfFourWithinTheRange)
         {SB_TOP, 0, 0},
     };
     int labelTop = top.top;
+    HBRUSH stale = CreateSolidBrush(RGB(255, 0, 0));
     for (const Case &c : cases) {
+        int before = si.nPos;
+        // Pixels that only a repaint of the page's background replaces.
+        UpdateWindow(page);
+        HDC dc = GetDC(page);
+        RECT client;
+        GetClientRect(page, &client);
+        FillRect(dc, &client, stale);
         SendMessageW(page, WM_VSCROLL, MAKEWPARAM(c.code, c.thumb), 0);
+        UpdateWindow(page);
         GetScrollInfo(page, SB_VERT, &si);
         EXPECT_EQ(c.position, si.nPos) << "code " << c.code;
         EXPECT_EQ(labelTop - c.position, RectOf(IDC_DETAIL_DATE_LABEL).top)
             << "the rows move with the position, code " << c.code;
+        if (si.nPos != before) {
+            // Left of the labels, in the strip the rows leave at the bottom or the top.
+            EXPECT_NE(RGB(255, 0, 0), GetPixel(dc, 1, si.nPos > before ? 38 : 1))
+                << "the strip the rows leave is painted again, code " << c.code;
+        }
+        ReleaseDC(page, dc);
     }
+    DeleteObject(stale);
 
     SendMessageW(page, WM_VSCROLL, SB_LINEDOWN, 0);
     MoveWindow(page, 0, 0, width, 400, FALSE);

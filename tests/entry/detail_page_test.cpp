@@ -100,6 +100,25 @@ TEST_F(DetailPageTest, ArticlesMostUsedFirstAndEqualCountsInListOrder)
     FreeRecord(record);
 }
 
+TEST_F(DetailPageTest, DatePickerShowsTheEntrysDayInTheLongPictureAndFollowsItsChange)
+{
+    AddItem(1, L"食費");
+    PaymentRecord *entry = AddEntry(2026, 12, 1, 1, 1, 10);
+    page = OpenDetailPage(entry);
+    SYSTEMTIME day = Time(entry->Date);
+    WCHAR expected[80] = L"";
+    GetDateFormatW(LOCALE_USER_DEFAULT, 0, &day, g_app.LongDatePattern, expected, 80);
+    EXPECT_EQ(L"2026年12月1日", std::wstring(expected).substr(0, 10));
+    EXPECT_EQ(expected, WindowText(Field(IDC_DETAIL_DATE)));
+
+    // A picture the locale does not have, replaced when the regional settings change.
+    lstrcpyW(g_app.LongDatePattern, L"yyyy");
+    SendDlgItemMessageW(page, IDC_DETAIL_DATE, DTM_SETFORMATW, 0, (LPARAM)L"yyyy");
+    ASSERT_EQ(L"2026", WindowText(Field(IDC_DETAIL_DATE)));
+    SendMessageW(page, WM_SETTINGCHANGE, 0, INI_INTL);
+    EXPECT_EQ(expected, WindowText(Field(IDC_DETAIL_DATE)));
+}
+
 TEST_F(DetailPageTest, ItemIndexFromTextMatchesTheWholeNameExactly)
 {
     AddItem(3, L"食費");

@@ -238,4 +238,63 @@ TEST_F(EntryCommandsTest, DeleteOfAnEntryWhoseItemOrArticleIsGoneShowsNoData)
     }
 }
 
+TEST_F(EntryCommandsTest, UseAndLinkCountsFollowAddModifyAndDelete)
+{
+    struct Case {
+        const char *name;
+        WORD command;
+        const wchar_t *article; // typed; nullptr: as the dialog opens
+        int linkRow;            // -1: as the dialog opens
+        std::vector<DWORD> uses, links;
+    } cases[] = {
+        {"add, linked", IDM_NEW, nullptr, 2, {3, 1}, {1, 1}},
+        {"modify without change", IDM_MODIFY, nullptr, -1, {2, 1}, {1, 0}},
+        {"modify to another article and target", IDM_MODIFY, L"夕食", 2, {1, 2}, {0, 1}},
+        {"modify to no link", IDM_MODIFY, nullptr, 0, {2, 1}, {0, 0}},
+        // The target keeps its count: only an entry's change moves it.
+        {"delete", IDM_DELETE, nullptr, -1, {1, 1}, {1, 0}},
+    };
+    for (const Case &c : cases) {
+        ClearLedger();
+        SetUp();
+        ItemRecord *card = AddItem(5, L"カード");
+        ArticleRecord *visa = AddArticle(card, 1, L"VISA"), *jcb = AddArticle(card, 2, L"JCB");
+        visa->Flag = jcb->Flag = ARTICLE_LINK_TARGET;
+        visa->LinkCount = 1;
+        AddEntry(2026, 12, 20, 1, 1, 10, (5 << 16) | 1);
+        StoreAll();
+        OpenMainWindow();
+        // As loading leaves them for a ledger with link type A.
+        g_app.LinkItems[0] = 5;
+        g_app.LinkEnabled = 1;
+        g_app.MaxLinkCount = 1;
+        g_app.MaxArticleNameLength = 4;
+        g_app.MaxLinkTargets = 2;
+        g_app.LinkChoices = (DWORD *)HeapAlloc(g_app.Heap, 0, 9 * sizeof(DWORD));
+        if (c.command != IDM_NEW)
+            Mark(0);
+        DialogAct act = [&c](HWND dialog) {
+            HWND page = DetailPage(dialog);
+            if (c.article)
+                TypeInto(page, IDC_DETAIL_ARTICLE, c.article);
+            if (c.linkRow >= 0)
+                SendDlgItemMessageW(page, IDC_DETAIL_LINK, CB_SETCURSEL, c.linkRow, 0);
+            if (c.command == IDM_NEW)
+                TypeInto(page, IDC_DETAIL_AMOUNT, L"20");
+            TapSoftKey(dialog, 0);
+        };
+        if (c.command == IDM_DELETE)
+            act = [](HWND box) { Answer(box, IDYES); };
+        RunCommand(c.command, {act});
+        EXPECT_EQ(0, unexpectedDialogs) << c.name;
+        EXPECT_EQ(c.uses, std::vector<DWORD>(
+                              {food->Articles.Next->UseCount, food->Articles.Next->Next->UseCount}))
+            << c.name << ": 昼食, 夕食";
+        EXPECT_EQ(c.links, std::vector<DWORD>({visa->LinkCount, jcb->LinkCount}))
+            << c.name << ": VISA, JCB";
+        DestroyWindow(main);
+        main = nullptr;
+    }
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "tests/support/test_support.h"
 #include "ui/main/main_window.h"
 #include <commctrl.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -387,6 +388,76 @@ TEST_F(EntryProgramTest, CtrlMChangesTheTappedEntryInPlaceAndCtrlDDeletesItOnlyO
     ASSERT_TRUE(g_app.Payments.Next);
     EXPECT_EQ(1200.0f, g_app.Payments.Next->Money);
     EXPECT_EQ(nullptr, g_app.Payments.Next->Next);
+}
+
+TEST_F(EntryProgramTest, CancelAndCloseLeaveTheEntryAndANewDateMovesIt)
+{
+    StoreTwoItemLedger();
+    HWND main = Start(2);
+    ASSERT_TRUE(main);
+    HWND list = List(main);
+    struct Case {
+        const char *name;
+        std::function<void(HWND)> end;
+    } cases[] = {
+        {"キャンセル", [](HWND dialog) { TapSoftKey(dialog, 1); }},
+        {"WM_CLOSE", [](HWND dialog) { PostMessageW(dialog, WM_CLOSE, 0, 0); }},
+    };
+    for (const Case &c : cases) {
+        TapRow(list, 0);
+        PressKey('M', true);
+        HWND dialog = EntryDialog();
+        ASSERT_TRUE(dialog) << c.name;
+        HWND page = DetailPage(dialog);
+        PressKey(VK_RIGHT);
+        PressKey(VK_DOWN);
+        Tap(GetDlgItem(page, IDC_DETAIL_ARTICLE));
+        TypeText(L"X");
+        Tap(GetDlgItem(page, IDC_DETAIL_AMOUNT));
+        TypeText(L"9");
+        c.end(dialog);
+        ASSERT_TRUE(DialogGone()) << c.name;
+        PumpFor(200);
+        EXPECT_EQ(std::vector<std::wstring>({L"食費", L"昼食", Money(1200)}),
+                  std::vector<std::wstring>({RemoteCellText(list, 0, 1), RemoteCellText(list, 0, 2),
+                                             RemoteCellText(list, 0, 3)}))
+            << c.name;
+    }
+
+    // The day of the 10th, seven days back: older than the other entry's 5th.
+    TapRow(list, 0);
+    PressKey('M', true);
+    HWND dialog = EntryDialog();
+    ASSERT_TRUE(dialog);
+    for (int i = 0; i < 3; i++)
+        PressKey(VK_RIGHT);
+    for (int i = 0; i < 7; i++)
+        PressKey(VK_DOWN);
+    TapSoftKey(dialog, 0);
+    ASSERT_TRUE(DialogGone());
+    ASSERT_TRUE(PumpUntil([&] { return RemoteCellText(list, 1, 1) == L"食費"; }))
+        << "moved below the entry of the 5th";
+    EXPECT_EQ(L"交通費", RemoteCellText(list, 0, 1));
+    EXPECT_EQ(1, SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED));
+    EXPECT_EQ(0, Stop(main));
+
+    ASSERT_TRUE(LoadLedger(DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS));
+    PaymentRecord *fares = g_app.Payments.Next;
+    ASSERT_TRUE(fares && fares->Next);
+    PaymentRecord *food = fares->Next;
+    SYSTEMTIME st;
+    FileTimeToSystemTime(&fares->Date, &st);
+    EXPECT_EQ(std::vector<int>({5, 0, 0, 0, 0}),
+              std::vector<int>({st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds}))
+        << "the entry left alone keeps its date and time";
+    FileTimeToSystemTime(&food->Date, &st);
+    EXPECT_EQ(
+        std::vector<int>({12, 3, 0, 0, 0, 0}),
+        std::vector<int>({st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds}))
+        << "alone on its new day: the whole hour it had";
+    EXPECT_EQ(1200.0f, food->Money);
+    EXPECT_EQ(1, food->ArticleIndex);
+    EXPECT_EQ(nullptr, g_app.Items.Next->Articles.Next->Next->Next) << "no article was added";
 }
 
 } // namespace

@@ -115,6 +115,10 @@ TEST_F(StoreFailureTest, TypedArticleAndItsEntryReachTheVolumeAtExit)
     EXPECT_EQ(std::vector<std::wstring>({NOT_STORED, NOT_STORED}), told)
         << "the article, then the entry";
     EXPECT_EQ((DWORD)(DBSEL_ARTICLE | DBSEL_PAYMENTS), g_app.UnstoredDatabases);
+    // An exit while the volume is still held warns again and keeps the marks.
+    AnswerDialogs([&] { EXPECT_FALSE(StoreUnstoredChanges(main)); }, {Told()});
+    EXPECT_EQ(L"変更を保存できませんでした。", told.back());
+    EXPECT_EQ((DWORD)(DBSEL_ARTICLE | DBSEL_PAYMENTS), g_app.UnstoredDatabases);
     Release();
     EXPECT_TRUE(StoreUnstoredChanges(main));
     auto stored = Stored();

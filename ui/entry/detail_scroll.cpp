@@ -78,7 +78,8 @@ void ScrollDetailPage(HWND page, WORD code, WORD thumb, int *position)
     si.fMask = SIF_POS;
     si.nPos = pos;
     SetScrollInfo(page, SB_VERT, &si, TRUE);
+    // Without SW_INVALIDATE the strip the rows leave is never painted again.
     ScrollWindowEx(page, 0, *position - pos, nullptr, nullptr, nullptr, nullptr,
-                   SW_SCROLLCHILDREN | SW_ERASE);
+                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
     *position = pos;
 }

@@ -84,7 +84,7 @@ void RunNewEntryCommand(HWND hwnd)
         return;
     }
     LinkEntryByDate(entry);
-    BOOL stored = WriteLedgerRecord(DBSEL_PAYMENTS, 0);
+    BOOL stored = WriteLedgerEntry(entry);
     ClearSelectionMark();
     PostMessageW(hwnd, WM_APP_REFRESH_LIST, REFRESH_SHOW, (LPARAM)entry);
     CheckStored(hwnd, stored, DBSEL_PAYMENTS);
@@ -103,7 +103,7 @@ void RunModifyEntryCommand(HWND hwnd)
         SetTimeOfDay(entry, 59, 59, 999);
         LinkEntryByDate(entry);
     }
-    BOOL stored = WriteLedgerRecord(DBSEL_PAYMENTS, entry->RecordId);
+    BOOL stored = WriteLedgerEntry(entry);
     ClearSelectionMark();
     PostMessageW(hwnd, WM_APP_REFRESH_LIST, REFRESH_SHOW_SELECT, (LPARAM)entry);
     CheckStored(hwnd, stored, DBSEL_PAYMENTS);
@@ -143,7 +143,7 @@ void RunDeleteEntryCommand(HWND hwnd)
     if (article && article->UseCount)
         article->UseCount--;
     // An entry that never reached the volume has nothing there to delete.
-    BOOL stored = entry->RecordId ? DeleteLedgerRecord(DBSEL_PAYMENTS, entry->RecordId) : TRUE;
+    BOOL stored = entry->RecordId ? DeleteLedgerEntry(entry) : TRUE;
     UnlinkEntry(entry);
     ForgetEntryRows(entry);
     FreeEntry(entry);
