@@ -62,6 +62,8 @@ struct AppState {
     BOOL LedgerLoaded;    // set by start-up once the ledger is in memory; sizes wait for it
     SHACTIVATEINFO MainActivateInfo;
     SortStateRecord SortState;
+    PaymentRecord **EntryRows; // the entry of each row of the entry list, in row order
+    LONG EntryRowCount;
     DWORD UnstoredDatabases; // DBSEL_ bits of databases whose last change was not stored
 };
 

@@ -5,6 +5,13 @@
 
 PaymentRecord *FindInsertPosition(const PaymentRecord *entry);
 BOOL InsertPaymentByDate(PaymentRecord *entry);
+// The first item with the index, the first article of the item with the index, and the
+// article named by a key of ItemIndex << 16 | ArticleIndex (the form of an entry's Link);
+// null when there is none.
+ItemRecord *FindItemRecord(WORD itemIndex);
+ArticleRecord *FindArticleRecord(const ItemRecord *item, WORD articleIndex);
+ArticleRecord *FindArticleByKey(DWORD key);
+
 BOOL FreeArticleList(ArticleRecord *head);
 BOOL FreeItemList(ItemRecord *head);
 BOOL FreePaymentList(PaymentRecord *head);

@@ -369,8 +369,27 @@ static BOOL LoadEntries(HANDLE session, CEGUID *volume)
     return !load.Failed;
 }
 
-static BOOL TakeSetting(CEOID, const CEPROPVAL *values, void *)
+// Bit of a setting in the mask of settings already taken; 0 for a type that names none.
+static DWORD SettingBit(WORD type)
 {
+    WORD index = type & 0xFF;
+    switch (type & 0xFF00) {
+    case CFGID_DISPLAY:
+        return 1;
+    case CFGID_LIST_COLUMN:
+        return index < 4 ? 0x10u << index : 0;
+    case CFGID_ITEM_COLUMN:
+        return index < 2 ? 0x100u << index : 0;
+    case CFGID_LINK:
+        return index < 4 ? 0x1000u << index : 0;
+    }
+    return 0;
+}
+
+// The first record of a setting counts, as the first is the one its write replaces.
+static BOOL TakeSetting(CEOID, const CEPROPVAL *values, void *context)
+{
+    DWORD *taken = (DWORD *)context;
     WORD type = 0xFFFF, index;
     DWORD value = 0xFFFFFFFFu;
     int i;
@@ -383,8 +402,9 @@ static BOOL TakeSetting(CEOID, const CEPROPVAL *values, void *)
         else if (values[i].propid == PROP_CONFIGURE_VALUE)
             value = values[i].val.ulVal;
     }
-    if (value == 0xFFFFFFFFu)
+    if (value == 0xFFFFFFFFu || (*taken & SettingBit(type)))
         return TRUE;
+    *taken |= SettingBit(type);
     index = type & 0xFF;
     switch (type & 0xFF00) {
     case CFGID_DISPLAY:
@@ -415,10 +435,11 @@ static BOOL LoadSettings(HANDLE session, CEGUID *volume)
 {
     CEOID oid = 0;
     HANDLE db = OpenLedgerDatabase(DBSEL_CONFIGURE, session, volume, &oid);
+    DWORD taken = 0;
 
     if (db == INVALID_HANDLE_VALUE)
         return FALSE;
-    ReadLedgerRecords(db, DBSEL_CONFIGURE, TakeSetting, NULL);
+    ReadLedgerRecords(db, DBSEL_CONFIGURE, TakeSetting, &taken);
     CloseHandle(db);
     return TRUE;
 }

@@ -41,6 +41,16 @@ BOOL ReadLedgerRecords(HANDLE db, DWORD selector, TakeRecordProc take, void *con
     }
 }
 
+CEOID ReadNextLedgerRecord(HANDLE db, DWORD selector, TakeRecordProc take, void *context)
+{
+    CEOID oid;
+    DWORD error;
+    BOOL taken, accepted;
+
+    ReadRecord(db, LedgerSchema(selector), take, context, &oid, &error, &taken, &accepted);
+    return oid;
+}
+
 BOOL ReadOneLedgerRecord(HANDLE db, DWORD selector, TakeRecordProc take, void *context)
 {
     CEOID oid;

@@ -11,5 +11,9 @@ typedef BOOL (*TakeRecordProc)(CEOID oid, const CEPROPVAL *values, void *context
 // returned FALSE. Incomplete records are passed over.
 BOOL ReadLedgerRecords(HANDLE db, DWORD selector, TakeRecordProc take, void *context);
 
+// Reads the record the handle stands on and moves past it; the id read, 0 at the end. take
+// is called when the record is complete.
+CEOID ReadNextLedgerRecord(HANDLE db, DWORD selector, TakeRecordProc take, void *context);
+
 // Reads the current record once; FALSE unless it is complete.
 BOOL ReadOneLedgerRecord(HANDLE db, DWORD selector, TakeRecordProc take, void *context);

@@ -1,8 +1,17 @@
 #include "storage/ledger_session.h"
 #include "storage/ledger_schema.h"
 #include "model/app_state.h"
+#include <vector>
 
-static void WriteInitialMoney(HANDLE db)
+// New record ids of a rewrite, given to the records only once its commit has succeeded: until
+// then the volume still holds the old ones.
+struct NewRecordId {
+    CEOID *RecordId;
+    CEOID Id;
+};
+typedef std::vector<NewRecordId> NewRecordIds;
+
+static BOOL WriteInitialMoney(HANDLE db)
 {
     CEPROPVAL props[2];
     CEOID first = CeSeekDatabaseEx(db, CEDB_SEEK_BEGINNING, 0, 0, NULL);
@@ -12,7 +21,7 @@ static void WriteInitialMoney(HANDLE db)
     props[0].val.lVal = g_app.InitMoney;
     props[1].propid = PROP_DB_VERSION;
     props[1].val.uiVal = DB_VERSION;
-    CeWriteRecordProps(db, first, 2, props);
+    return CeWriteRecordProps(db, first, 2, props) != 0;
 }
 
 // A delete that fails would otherwise be retried forever on the same first record.
@@ -34,7 +43,8 @@ static BOOL DeleteAllRecords(HANDLE db)
 }
 
 // Writes a record as a new one; a failed write leaves its RecordId as it was.
-static void AddRecord(HANDLE db, DWORD selector, const void *record, CEOID *recordId)
+static BOOL AddRecord(HANDLE db, DWORD selector, const void *record, CEOID *recordId,
+                      NewRecordIds *ids)
 {
     const LedgerSchemaRecord *schema = LedgerSchema(selector);
     CEPROPVAL props[LEDGER_MAX_PROPS];
@@ -44,36 +54,51 @@ static void AddRecord(HANDLE db, DWORD selector, const void *record, CEOID *reco
     FillRecordProps(selector, props, schema->PropCount, record);
     written = CeWriteRecordProps(db, 0, schema->PropCount, props);
     if (written && recordId)
-        *recordId = written;
+        ids->push_back({recordId, written});
+    return written != 0;
 }
 
-static void AddArticles(HANDLE db, ArticleRecord *head)
+static BOOL AddArticles(HANDLE db, ArticleRecord *head, NewRecordIds *ids)
 {
     ArticleRecord *article;
-    for (article = head->Next; article; article = article->Next)
-        AddRecord(db, DBSEL_ARTICLE, article, &article->RecordId);
+    BOOL result = TRUE;
+    for (article = head->Next; article; article = article->Next) {
+        if (!AddRecord(db, DBSEL_ARTICLE, article, &article->RecordId, ids))
+            result = FALSE;
+    }
+    return result;
 }
 
-static void AddAllRecords(HANDLE db, DWORD selector)
+// FALSE when a record could not be written: the database then lacks it.
+static BOOL AddAllRecords(HANDLE db, DWORD selector, NewRecordIds *ids)
 {
     ItemRecord *item;
     PaymentRecord *entry;
+    BOOL result = TRUE;
 
     switch (selector) {
     case DBSEL_ITEM:
-        for (item = g_app.Items.Next; item; item = item->Next)
-            AddRecord(db, DBSEL_ITEM, item, NULL);
+        for (item = g_app.Items.Next; item; item = item->Next) {
+            if (!AddRecord(db, DBSEL_ITEM, item, NULL, ids))
+                result = FALSE;
+        }
         break;
     case DBSEL_ARTICLE:
-        for (item = g_app.Items.Next; item; item = item->Next)
-            AddArticles(db, &item->Articles);
-        AddArticles(db, &g_app.OrphanArticles);
+        for (item = g_app.Items.Next; item; item = item->Next) {
+            if (!AddArticles(db, &item->Articles, ids))
+                result = FALSE;
+        }
+        if (!AddArticles(db, &g_app.OrphanArticles, ids))
+            result = FALSE;
         break;
     case DBSEL_PAYMENTS:
-        for (entry = g_app.Payments.Next; entry; entry = entry->Next)
-            AddRecord(db, DBSEL_PAYMENTS, entry, &entry->RecordId);
+        for (entry = g_app.Payments.Next; entry; entry = entry->Next) {
+            if (!AddRecord(db, DBSEL_PAYMENTS, entry, &entry->RecordId, ids))
+                result = FALSE;
+        }
         break;
     }
+    return result;
 }
 
 BOOL RewriteLedger(DWORD selectors)
@@ -82,6 +107,7 @@ BOOL RewriteLedger(DWORD selectors)
     CEGUID volume;
     HANDLE session, db;
     CEOID oid;
+    NewRecordIds ids;
     BOOL result = TRUE;
     int i;
 
@@ -96,13 +122,19 @@ BOOL RewriteLedger(DWORD selectors)
             result = FALSE;
             continue;
         }
-        if (order[i] == DBSEL_INITIAL_MONEY)
-            WriteInitialMoney(db);
-        else if (DeleteAllRecords(db))
-            AddAllRecords(db, order[i]);
-        else
-            result = FALSE; // writing on top of what is left would store records twice
+        if (order[i] == DBSEL_INITIAL_MONEY) {
+            if (!WriteInitialMoney(db))
+                result = FALSE;
+        } else if (!DeleteAllRecords(db) || !AddAllRecords(db, order[i], &ids)) {
+            // After a failed delete nothing is added: on top of what is left, records would
+            // be stored twice.
+            result = FALSE;
+        }
         CloseHandle(db);
     }
-    return CloseLedgerSession(&volume, session) && result;
+    if (!CloseLedgerSession(&volume, session))
+        return FALSE;
+    for (const NewRecordId &id : ids)
+        *id.RecordId = id.Id;
+    return result;
 }

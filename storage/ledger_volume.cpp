@@ -75,12 +75,13 @@ BOOL EnsureLedgerVolume(void)
         return TRUE;
     for (i = 0; i < 5; i++)
         CreateLedgerDatabase(&volume, selectors[i]);
-    CeUnmountDBVol(&volume);
-
+    // The first records are written inside this mount, so that the volume comes into being
+    // with its databases and first records in one commit, or not at all.
     g_app.InitMoney = 0;
     RewriteLedger(DBSEL_INITIAL_MONEY);
     memset(g_app.LinkItems, 0, sizeof(g_app.LinkItems));
     WriteLedgerRecord(DBSEL_CONFIGURE, CFG_LINKS);
+    CeUnmountDBVol(&volume);
     return TRUE;
 }
 

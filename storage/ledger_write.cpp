@@ -1,4 +1,5 @@
 #include "storage/ledger_session.h"
+#include "storage/ledger_read.h"
 #include "storage/ledger_schema.h"
 #include "model/app_state.h"
 
@@ -85,6 +86,33 @@ static DWORD ConfigurationValue(WORD type)
     return 0xFFFFFFFFu;
 }
 
+static BOOL TakeTypeId(CEOID, const CEPROPVAL *values, void *context)
+{
+    if (values[0].propid == PROP_CONFIGURE_TYPE_ID && !(values[0].wFlags & CEDB_PROPNOTFOUND))
+        *(WORD *)context = values[0].val.uiVal;
+    return TRUE;
+}
+
+// Records of one type follow the first in the sort order. The loader takes the first, so a
+// later one would only keep its stale value on the volume.
+static BOOL DeleteLaterDuplicates(HANDLE db, CEOID first, WORD type)
+{
+    CEOID oid;
+    WORD read;
+
+    if (CeSeekDatabaseEx(db, CEDB_SEEK_CEOID, first, 0, NULL) != first)
+        return FALSE;
+    ReadNextLedgerRecord(db, DBSEL_CONFIGURE, TakeTypeId, &read);
+    for (;;) {
+        read = (WORD)~type;
+        oid = ReadNextLedgerRecord(db, DBSEL_CONFIGURE, TakeTypeId, &read);
+        if (!oid || read != type)
+            return TRUE;
+        if (!CeDeleteRecord(db, oid))
+            return FALSE;
+    }
+}
+
 // Each configuration type has one record, replaced in place; a missing one is added.
 static BOOL WriteConfigurationRecord(HANDLE db, WORD type)
 {
@@ -98,7 +126,9 @@ static BOOL WriteConfigurationRecord(HANDLE db, WORD type)
     props[1].val.ulVal = ConfigurationValue(type);
     CeSeekDatabaseEx(db, CEDB_SEEK_BEGINNING, 0, 0, NULL);
     existing = CeSeekDatabaseEx(db, CEDB_SEEK_VALUEFIRSTEQUAL, (DWORD_PTR)&props[0], 1, NULL);
-    return CeWriteRecordProps(db, existing, 2, props) != 0;
+    if (!CeWriteRecordProps(db, existing, 2, props))
+        return FALSE;
+    return !existing || DeleteLaterDuplicates(db, existing, type);
 }
 
 BOOL WriteConfigurationGroups(HANDLE session, CEGUID *volume, DWORD mask)

@@ -5,7 +5,9 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 CACHE=${NUVARO_CACHE:-$HOME/.cache/nuvaromemowm}
 BUILD_DIR=${NUVARO_BUILD_DIR:-$ROOT/build}
-export WINEPREFIX=${WINEPREFIX:-$CACHE/wine-prefix}
+# The prefix made once; each run works in a private copy of it (use_private_prefix).
+TEMPLATE_PREFIX=${WINEPREFIX:-$CACHE/wine-prefix}
+export WINEPREFIX=$TEMPLATE_PREFIX
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=;mshtml=}
 export WINEARCH=win64
@@ -60,6 +62,10 @@ stop_started() {
         "$WINESERVER" -k 2>/dev/null || true
         WINESERVER_STARTED=""
     fi
+    if [ -n "${RUN_PREFIX:-}" ]; then
+        remove_run_prefix "$RUN_PREFIX"
+        RUN_PREFIX=""
+    fi
     for pid in $STARTED_PIDS; do kill "$pid" 2>/dev/null || true; done
     for pid in $STARTED_PIDS; do wait "$pid" 2>/dev/null || true; done
     STARTED_PIDS=""
@@ -91,16 +97,18 @@ sCurrency ¥ "sCurrency"="\xa5"'
 
 # Wine keeps them as the user's settings of the Japanese user locale and rewrites them all
 # from its own data when a process of another user locale starts, so they only reach Japanese
-# runs; they are set again whenever the prefix (a new one, an older one, or one a run in another
-# locale rewrote) lacks them.
-ensure_japanese_regional_settings() {
-    local section name value line missing=""
-    section=$(sed -n '/^\[Control Panel\\\\International\]/,/^\[/p' "$WINEPREFIX/user.reg" 2>/dev/null)
-    grep -qxF '"Locale"="00000411"' <<<"$section" || missing=1
+# runs. Whether the prefix holds them, read from its registry file without starting Wine:
+japanese_regional_settings_set() {
+    local section name value line
+    section=$(sed -n '/^\[Control Panel\\\\International\]/,/^\[/p' "$WINEPREFIX/user.reg" 2>/dev/null || true)
+    grep -qxF '"Locale"="00000411"' <<<"$section" || return 1
     while read -r name value line; do
-        grep -qxF "$line" <<<"$section" || missing=1
+        grep -qxF "$line" <<<"$section" || return 1
     done <<<"$JAPANESE_REGIONAL_SETTINGS"
-    [ -z "$missing" ] && return 0
+}
+
+set_japanese_regional_settings() {
+    local name value line
     echo "setting the Japanese regional settings in $WINEPREFIX"
     while read -r name value line; do
         LC_ALL=ja_JP.UTF-8 "$WINE" reg add 'HKCU\Control Panel\International' /v "$name" \
@@ -109,8 +117,19 @@ ensure_japanese_regional_settings() {
     "$WINESERVER" -w
 }
 
+# A prefix made before the regional settings were, or one a run in another locale rewrote,
+# gets them when it lacks them.
 ensure_prefix() {
-    [ -f "$WINEPREFIX/.nuvaro-ready" ] && { ensure_japanese_regional_settings; return 0; }
+    [ -f "$WINEPREFIX/.nuvaro-ready" ] && japanese_regional_settings_set && return 0
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    # Runs started together make or mend the prefix once.
+    exec 8>"$WINEPREFIX.lock"
+    flock 8
+    if [ -f "$WINEPREFIX/.nuvaro-ready" ]; then
+        japanese_regional_settings_set || set_japanese_regional_settings
+        flock -u 8
+        return 0
+    fi
     echo "creating Wine prefix in $WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     "$WINE" wineboot -i </dev/null >/dev/null 2>&1
@@ -118,8 +137,37 @@ ensure_prefix() {
     "$WINESERVER" -w
     mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
     cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-    ensure_japanese_regional_settings
+    set_japanese_regional_settings
     touch "$WINEPREFIX/.nuvaro-ready"
+    flock -u 8
+}
+
+# Debian's Wine keeps the name of the server's folder under /tmp in the prefix.
+remove_run_prefix() { # prefix
+    local server
+    server=$(cat "$1/wineserver" 2>/dev/null || true)
+    case "$server" in wine-*) rm -rf "/tmp/$server" ;; esac
+    rm -rf "$1"
+}
+
+# Each run works in a private copy of the prefix, with a wineserver of its own: runs at the
+# same time would otherwise share one server, its processes, windows and named objects. The
+# copy is hard links to the prefix's files (a few milliseconds) with the registry copied, and
+# without the record of the prefix's server. Copies of runs that were killed go first.
+use_private_prefix() {
+    local runs="$TEMPLATE_PREFIX.runs" old
+    mkdir -p "$runs"
+    for old in "$runs"/*; do
+        case "${old##*/}" in *[!0-9]*) continue ;; esac
+        kill -0 "${old##*/}" 2>/dev/null && continue
+        WINEPREFIX=$old "$WINESERVER" -k 2>/dev/null || true
+        remove_run_prefix "$old"
+    done
+    RUN_PREFIX=$runs/$$
+    mkdir "$RUN_PREFIX"
+    cp -al "$TEMPLATE_PREFIX/drive_c" "$TEMPLATE_PREFIX/dosdevices" "$RUN_PREFIX/"
+    cp "$TEMPLATE_PREFIX"/*.reg "$TEMPLATE_PREFIX/.update-timestamp" "$RUN_PREFIX/"
+    export WINEPREFIX=$RUN_PREFIX
 }
 
 # A persistent wineserver keeps Wine's services from holding ctest's pipes per test.
@@ -135,10 +183,15 @@ start_wineserver() {
 }
 
 build_project() {
+    # Runs started together on one build folder build one after the other.
+    mkdir -p "$BUILD_DIR"
+    exec 9>"$BUILD_DIR/.build-lock"
+    flock 9
     # Configuring again is cheap and picks up subsystem folders that are new.
     cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$BUILD_DIR" -j "$(nproc)" -- --no-print-directory
+    flock -u 9
 }
 
 prepare() {

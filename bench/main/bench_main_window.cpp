@@ -1,15 +1,20 @@
-// The program from start to the first complete refill, one refill alone and column sorts,
-// for ledgers of 1,000, 10,000 and 100,000 entries (50 items of 20 articles, a tenth of the
-// entries with notes, one in twenty linked).
+// The program from start to the first complete refill, its peak memory and its close, and
+// in this process one refill and a sort by each column, for ledgers of 1,000, 10,000 and
+// 100,000 entries (50 items of 20 articles, a tenth of the entries with notes, one in twenty
+// linked).
 //
 // Start-up is timed from CreateProcess of the program to the moment its list holds every
-// entry and its totals are shown, on a volume of that size; the empty ledger shows what
-// starting a process costs here. The same moment is also timed from the creation time the
-// system records for the program's process. The refill and the sorts are timed in this
-// process on a main window created as start-up creates it. Each figure is the median of
-// three runs.
+// entry and its totals are shown, on a volume of that size; the same moment is also timed
+// from the creation time the system records for the program's process. Peak memory is the
+// process's peak working set at that moment; the close is timed from posting WM_CLOSE to the
+// end of the process. The floor program (list_view_floor: one window with a report list
+// view, painted once) is timed alike in the same run, so that the ratio stands. The refill
+// and the sorts run on a main window created in this process as start-up creates it, each
+// with the repaint it causes, the sorts with a tapped row that moves with its entry. Each figure is
+// the median of five runs.
 #include <windows.h>
 #include <commctrl.h>
+#include <psapi.h>
 #include <stdio.h>
 #include <string>
 #include <vector>
@@ -75,12 +80,12 @@ static void RemoveObjectStore(const std::wstring &folder)
     RemoveDirectoryW(folder.c_str());
 }
 
-static std::wstring ProgramPath()
+static std::wstring PathNextToBench(const WCHAR *fileName)
 {
     WCHAR path[MAX_PATH];
     DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring result(path, length);
-    return result.substr(0, result.find_last_of(L"\\/") + 1) + L"NuvaroMemoWM.exe";
+    return result.substr(0, result.find_last_of(L"\\/") + 1) + fileName;
 }
 
 static bool LedgerShown(HWND main, int entries)
@@ -102,38 +107,71 @@ static double SinceCreation(HANDLE process)
     return (double)(to.QuadPart - from.QuadPart) / 10000.0;
 }
 
-// Milliseconds from CreateProcess of the program until it shows the whole ledger, and in
-// ownStart from the process's own creation time, which leaves out what starting it costs
-// this process; -1 on failure.
-static double TimeStartUp(int entries, double *ownStart)
+struct ProcessRun {
+    double shown = -1;    // ms from CreateProcess until shown
+    double ownStart = -1; // ms from the process's creation time until shown
+    double peakMb = -1;   // peak working set when shown
+    double close = -1;    // ms from WM_CLOSE to the end of the process
+};
+
+// Starts a program and waits until isShown(its window) holds; then closes it.
+template <typename Shown>
+static ProcessRun RunProgram(const std::wstring &path, const WCHAR *className, Shown isShown)
 {
-    *ownStart = -1;
-    std::wstring path = ProgramPath(), commandLine = L"\"" + path + L"\"";
+    ProcessRun run;
+    std::wstring commandLine = L"\"" + path + L"\"";
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
-    double start = Now(), shown = -1;
+    double start = Now();
     if (!CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &si, &pi))
-        return -1;
-    HWND main = nullptr;
+        return run;
+    HWND window = nullptr;
     while (Now() - start < 60000 && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
-        if (!main)
-            main = FindWindowW(CLASS_NAME, TITLE);
-        if (main && LedgerShown(main, entries)) {
-            shown = Now() - start;
-            *ownStart = SinceCreation(pi.hProcess);
+        if (!window)
+            window = FindWindowW(className, nullptr);
+        if (window && isShown(window)) {
+            run.shown = Now() - start;
+            run.ownStart = SinceCreation(pi.hProcess);
+            PROCESS_MEMORY_COUNTERS memory = {};
+            memory.cb = sizeof(memory);
+            if (GetProcessMemoryInfo(pi.hProcess, &memory, sizeof(memory)))
+                run.peakMb = memory.PeakWorkingSetSize / 1048576.0;
             break;
         }
         Sleep(1);
     }
-    if (main)
-        PostMessageW(main, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0)
+    double closing = Now();
+    if (window)
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(pi.hProcess, 20000) == WAIT_OBJECT_0 && run.shown >= 0)
+        run.close = Now() - closing;
+    else
         TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    return shown;
+    return run;
+}
+
+// The medians of five runs.
+template <typename Shown>
+static ProcessRun MedianRun(const std::wstring &path, const WCHAR *className, Shown isShown)
+{
+    std::vector<double> shown, ownStart, peak, close;
+    for (int i = 0; i < 5; i++) {
+        ProcessRun run = RunProgram(path, className, isShown);
+        shown.push_back(run.shown);
+        ownStart.push_back(run.ownStart);
+        peak.push_back(run.peakMb);
+        close.push_back(run.close);
+    }
+    ProcessRun median;
+    median.shown = Median(shown);
+    median.ownStart = Median(ownStart);
+    median.peakMb = Median(peak);
+    median.close = Median(close);
+    return median;
 }
 
 static void Pump(DWORD ms)
@@ -172,7 +210,43 @@ static double TimeColumnClick(HWND main, int column)
     click.iSubItem = column;
     double start = Now();
     SendMessageW(main, WM_NOTIFY, IDC_ENTRY_LIST, (LPARAM)&click);
+    UpdateWindow(g_app.EntryList);
     return Now() - start;
+}
+
+struct InProcessFigures {
+    double refill = -1;
+    double sorts[4] = {-1, -1, -1, -1};
+};
+
+static InProcessFigures TimeInProcess(int entries)
+{
+    InProcessFigures figures;
+    HWND main = OpenMainWindow(entries);
+    std::vector<double> runs;
+    for (int run = 0; run < 5; run++) {
+        double start = Now();
+        SendMessageW(main, WM_APP_REFRESH_LIST, REFRESH_KEEP, 0);
+        UpdateWindow(main);
+        runs.push_back(Now() - start);
+    }
+    figures.refill = Median(runs);
+    // A row tapped, as before Modify or Delete: its selection, focus and mark go with it.
+    LVITEMW tap = {};
+    tap.stateMask = tap.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(g_app.EntryList, LVM_SETITEMSTATE, 5, (LPARAM)&tap);
+    SendMessageW(g_app.EntryList, LVM_SETSELECTIONMARK, 0, 5);
+    for (int column : {0, 1, 2, 3}) {
+        // Each click turns the direction over; both directions count.
+        std::vector<double> sorts;
+        for (int run = 0; run < 5; run++)
+            sorts.push_back(TimeColumnClick(main, column));
+        figures.sorts[column] = Median(sorts);
+    }
+    DestroyWindow(main);
+    Pump(20);
+    FreeLedger();
+    return figures;
 }
 
 int main()
@@ -180,24 +254,28 @@ int main()
     g_app.Instance = GetModuleHandleW(nullptr);
     g_app.Heap = GetProcessHeap();
 
-    printf("start-up to the first complete refill (program started as a process):\n");
-    double empty = 0;
-    for (int entries : {0, 1000, 10000, 100000}) {
+    ProcessRun floor =
+        MedianRun(PathNextToBench(L"list_view_floor.exe"), L"ListViewFloor", [](HWND window) {
+            WCHAR text[8];
+            return GetWindowTextW(window, text, 8) > 0;
+        });
+    printf("floor (one window with a report list view, painted once): start-up %.1f ms "
+           "(%.1f ms from its creation time), peak %.1f MB, close %.1f ms\n",
+           floor.shown, floor.ownStart, floor.peakMb, floor.close);
+    fflush(stdout);
+
+    std::vector<ProcessRun> programRuns;
+    for (int entries : SIZES) {
         std::wstring store = MakeObjectStore(entries);
-        std::vector<double> runs, ownStarts;
-        for (int run = 0; run < 3; run++) {
-            double ownStart;
-            runs.push_back(TimeStartUp(entries, &ownStart));
-            ownStarts.push_back(ownStart);
-        }
-        double median = Median(runs);
-        if (!entries)
-            empty = median;
-        printf("  %6d entries: %7.1f ms (%6.1f ms over the empty ledger; %7.1f ms from the "
-               "process's creation time)\n",
-               entries, median, median - empty, Median(ownStarts));
-        fflush(stdout);
+        programRuns.push_back(
+            MedianRun(PathNextToBench(L"NuvaroMemoWM.exe"), CLASS_NAME,
+                      [entries](HWND main) { return LedgerShown(main, entries); }));
         RemoveObjectStore(store);
+        const ProcessRun &run = programRuns.back();
+        printf("  %6d entries: start-up %7.1f ms (%.2f x the floor; %7.1f ms from the process's "
+               "creation time), peak %6.1f MB, close %7.1f ms\n",
+               entries, run.shown, run.shown / floor.shown, run.ownStart, run.peakMb, run.close);
+        fflush(stdout);
     }
 
     SHInitExtraControls();
@@ -205,31 +283,27 @@ int main()
     InitCommonControlsEx(&icc);
     RegisterMainWindowClass(g_app.Instance, CLASS_NAME);
     LoadStringW(g_app.Instance, IDS_APP_TITLE, g_app.WindowTitle, 100);
-    printf("one refill (in this process):\n");
+    std::vector<InProcessFigures> inProcess;
     for (int entries : SIZES) {
-        HWND main = OpenMainWindow(entries);
-        std::vector<double> runs;
-        for (int run = 0; run < 3; run++) {
-            double start = Now();
-            SendMessageW(main, WM_APP_REFRESH_LIST, REFRESH_KEEP, 0);
-            runs.push_back(Now() - start);
-        }
-        printf("  %6d entries: %7.1f ms (%.2f us per entry)\n", entries, Median(runs),
-               Median(runs) * 1000 / entries);
+        inProcess.push_back(TimeInProcess(entries));
+        const InProcessFigures &f = inProcess.back();
+        printf("  %6d entries: refill %7.1f ms; sort by date %7.1f, item name %7.1f, article name "
+               "%7.1f, amount %7.1f ms\n",
+               entries, f.refill, f.sorts[0], f.sorts[1], f.sorts[2], f.sorts[3]);
         fflush(stdout);
-        if (entries == 10000) {
-            const char *names[] = {"date", "item name", "article name", "amount"};
-            for (int column : {0, 1, 2, 3}) {
-                std::vector<double> sorts;
-                for (int run = 0; run < 3; run++)
-                    sorts.push_back(TimeColumnClick(main, column));
-                printf("  sort of %d entries by %s: %.1f ms\n", entries, names[column],
-                       Median(sorts));
-            }
-        }
-        DestroyWindow(main);
-        Pump(20);
-        FreeLedger();
+    }
+
+    printf("\n| entries | start-up (floor %.0f ms) | peak memory (floor %.1f MB) | one refill | "
+           "sort by date / item / article / amount | close (floor %.0f ms) |\n",
+           floor.shown, floor.peakMb, floor.close);
+    printf("|---|---|---|---|---|---|\n");
+    for (size_t i = 0; i < programRuns.size(); i++) {
+        const ProcessRun &run = programRuns[i];
+        const InProcessFigures &f = inProcess[i];
+        printf("| %d | %.0f ms (%.2fx) | %.1f MB | %.1f ms | %.1f / %.1f / %.1f / %.1f ms | %.0f "
+               "ms |\n",
+               SIZES[i], run.shown, run.shown / floor.shown, run.peakMb, f.refill, f.sorts[0],
+               f.sorts[1], f.sorts[2], f.sorts[3], run.close);
     }
     return 0;
 }

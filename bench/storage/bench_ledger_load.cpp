@@ -85,9 +85,10 @@ static int Load(int entries)
         again.push_back(Now() - start);
     }
     printf("%7d entries  LoadLedger(all five): %6.1f ms after the first mount of the process "
-           "(%5.1f ms), median of 5 more %6.1f ms; peak private %.1f MB (+%.1f MB over start)\n",
-           count, first, coldMount, Median(again), after.PeakPagefileUsage / 1048576.0,
-           (after.PeakPagefileUsage - before.PeakPagefileUsage) / 1048576.0);
+           "(%5.1f ms), median of 5 more %6.1f ms; peak working set %.1f MB (+%.1f MB over "
+           "start)\n",
+           count, first, coldMount, Median(again), after.PeakWorkingSetSize / 1048576.0,
+           (after.PeakWorkingSetSize - before.PeakWorkingSetSize) / 1048576.0);
     FreeLedger();
     return loaded && count == entries ? 0 : 1;
 }

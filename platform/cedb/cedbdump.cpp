@@ -4,7 +4,8 @@
 //   cedbdump [--summary] VOLUME
 //
 // VOLUME is a device path ("\NuvaroMemoWM.vol", in the object store), a Windows path or a
-// Unix path. Exit status: 0 listed, 1 usage, 2 unreadable, 3 not a volume or damaged.
+// Unix path. Exit status: 0 listed, 1 usage, 2 unreadable, 3 refused, as the engine refuses
+// to mount it; the line printed says why.
 #include "platform/cedb/record_props.h"
 #include "platform/cedb/volume_file.h"
 #include "platform/device/object_store.h"
@@ -154,6 +155,28 @@ static void PrintDatabase(const Database *db, bool summary)
             PrintRecord(db, entry.second);
 }
 
+// Tails that commits cut off, kept beside the volume: each piece is where it stood and its
+// length, 8 bytes each, then its bytes.
+static void PrintDroppedPieces(const std::wstring &volumePath)
+{
+    std::wstring path = volumePath + L".dropped";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    Print(Format(L"bytes dropped from the volume are kept in %ls:\n", path.c_str()));
+    ULONGLONG head[2];
+    DWORD got;
+    while (ReadFile(file, head, sizeof(head), &got, nullptr) && got == sizeof(head)) {
+        Print(Format(L"  %llu bytes that stood at byte %llu\n", head[1], head[0]));
+        LARGE_INTEGER skip;
+        skip.QuadPart = (LONGLONG)head[1];
+        if (!SetFilePointerEx(file, skip, nullptr, FILE_CURRENT))
+            break;
+    }
+    CloseHandle(file);
+}
+
 int wmain(int argc, WCHAR **argv)
 {
     bool summary = argc == 3 && wcscmp(argv[1], L"--summary") == 0;
@@ -166,9 +189,16 @@ int wmain(int argc, WCHAR **argv)
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     LARGE_INTEGER size;
-    if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size) || size.QuadPart > (1 << 30)) {
+    if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size)) {
         Print(Format(L"%ls: cannot read (error %lu)\n", path.c_str(), GetLastError()));
         return 2;
+    }
+    if ((ULONGLONG)size.QuadPart > MAX_VOLUME_BYTES) {
+        CloseHandle(file);
+        Print(Format(L"%ls: refused, as the engine refuses to mount it: larger than 512 MiB, "
+                     L"the most a volume may be\n",
+                     path.c_str()));
+        return 3;
     }
     std::vector<BYTE> bytes((size_t)size.QuadPart);
     DWORD got = 0;
@@ -182,7 +212,8 @@ int wmain(int argc, WCHAR **argv)
     VolumeReport report;
     DWORD error;
     if (!ParseVolume(std::move(bytes), image, &report, &error)) {
-        Print(Format(L"%ls: not a volume, or damaged before its last frame\n", path.c_str()));
+        Print(Format(L"%ls: refused, as the engine refuses to mount it: %ls (at byte %llu)\n",
+                     path.c_str(), report.refusal, report.refusedAt));
         FreeVolumeImage(image);
         return 3;
     }
@@ -193,6 +224,7 @@ int wmain(int argc, WCHAR **argv)
         Print(
             Format(L"torn or damaged tail of %llu bytes after byte %llu: not part of the volume\n",
                    report.droppedBytes, image->validEnd));
+    PrintDroppedPieces(path);
     for (const Database *db : image->databases)
         PrintDatabase(db, summary);
     FreeVolumeImage(image);

@@ -37,9 +37,10 @@ struct EngineHandle {
 struct Mount {
     CEGUID guid;
     std::wstring path;
-    HANDLE lock; // "<volume>.lock", held exclusively while mounted, gone when closed
+    HANDLE lock; // "<volume>.lock", its first byte locked while mounted
     HANDLE file; // held while mounted: nobody else writes the volume meanwhile
     FileIdentity identity;
+    bool creating; // there is no file yet: the commit writes the first
     int count;
     VolumeImage *image;
     std::vector<EngineHandle *> handles;

@@ -8,8 +8,6 @@
 #include <map>
 #include <wchar.h>
 
-// Files larger than this are not taken for volumes.
-#define MAX_VOLUME_BYTES (512ull << 20)
 // Frames may grow to twice the live data plus this before the file is compacted.
 #define COMPACTION_SLACK (256u << 10)
 
@@ -161,12 +159,23 @@ static int ReplaceVolumeFile(const std::wstring &path, const std::vector<BYTE> &
     return 1;
 }
 
-// Mounts of the volume exclude each other, across processes, through a lock file next to
-// it: the volume file itself must be closed while a compacted file takes its name.
+// Mounts of the volume exclude each other, across processes, through a byte-range lock on a
+// file next to it: the volume file itself must be closed while a compacted file takes its
+// name. Wine takes the lock as a lock of the host system, which holds between processes of
+// any two Wine servers and goes with its process however that ends. The lock file stays: were
+// it deleted, a second mount could lock a new file of that name while the first holds the old.
 static HANDLE LockVolume(const std::wstring &path)
 {
-    return CreateFileW((path + L".lock").c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
-                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    HANDLE file = CreateFileW((path + L".lock").c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    OVERLAPPED whole = {};
+    if (file == INVALID_HANDLE_VALUE ||
+        LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole))
+        return file;
+    CloseHandle(file);
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return INVALID_HANDLE_VALUE;
 }
 
 static HANDLE OpenVolumeFile(const std::wstring &path)
@@ -176,16 +185,12 @@ static HANDLE OpenVolumeFile(const std::wstring &path)
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-static HANDLE CreateVolumeFile(const std::wstring &path)
+// Ids once handed out for the file stay taken, also for a volume made anew in its place.
+static void RaiseToOidFloor(const std::wstring &key, VolumeImage *image)
 {
-    VolumeImage *empty = NewVolumeImage();
-    std::vector<BYTE> bytes;
-    BuildSnapshot(empty, &bytes);
-    FreeVolumeImage(empty);
-    FileIdentity identity;
-    if (!ReplaceVolumeFile(path, bytes, false, &identity) && GetLastError() != ERROR_ALREADY_EXISTS)
-        return INVALID_HANDLE_VALUE;
-    return OpenVolumeFile(path);
+    auto floor = g_oidFloor.find(key);
+    if (floor != g_oidFloor.end() && floor->second > image->nextOid)
+        image->nextOid = floor->second;
 }
 
 static VolumeImage *LoadImage(const std::wstring &path, HANDLE file, const FileIdentity &identity)
@@ -208,9 +213,7 @@ static VolumeImage *LoadImage(const std::wstring &path, HANDLE file, const FileI
         SetLastError(error);
         return nullptr;
     }
-    auto floor = g_oidFloor.find(path);
-    if (floor != g_oidFloor.end() && floor->second > image->nextOid)
-        image->nextOid = floor->second;
+    RaiseToOidFloor(path, image);
     return image;
 }
 
@@ -242,18 +245,23 @@ BOOL CeMountDBVolEx(PCEGUID pGuid, LPWSTR lpszVol, CEVOLUMEOPTIONS *pOptions, DW
         return FALSE;
     HANDLE file = OpenVolumeFile(path);
     DWORD error = GetLastError();
+    // A volume made by this mount comes into being with its commit, whole: one that
+    // was never committed leaves no file, and the next mount makes it anew.
+    bool creating = false;
     if (file != INVALID_HANDLE_VALUE && dwFlags == CREATE_NEW) {
         CloseHandle(file);
         file = INVALID_HANDLE_VALUE;
         error = ERROR_FILE_EXISTS;
     } else if (file == INVALID_HANDLE_VALUE && error == ERROR_FILE_NOT_FOUND &&
                dwFlags != OPEN_EXISTING) {
-        file = CreateVolumeFile(path);
-        error = GetLastError();
+        creating = true;
     }
-    FileIdentity identity;
+    FileIdentity identity = {};
     VolumeImage *image = nullptr;
-    if (file != INVALID_HANDLE_VALUE) {
+    if (creating) {
+        image = NewVolumeImage();
+        RaiseToOidFloor(key, image);
+    } else if (file != INVALID_HANDLE_VALUE) {
         if (GetFileIdentity(file, &identity))
             image = LoadImage(key, file, identity);
         error = GetLastError();
@@ -274,6 +282,7 @@ BOOL CeMountDBVolEx(PCEGUID pGuid, LPWSTR lpszVol, CEVOLUMEOPTIONS *pOptions, DW
     mount->lock = lockFile;
     mount->file = file;
     mount->identity = identity;
+    mount->creating = creating;
     mount->count = 1;
     mount->image = image;
     g_mounts.push_back(mount);
@@ -318,15 +327,56 @@ static int Compact(Mount *mount, FileIdentity *identity)
     return 0;
 }
 
+// The volume's first file: written under another name and moved into place once on disk.
+static int CreateVolumeFile(Mount *mount, FileIdentity *identity)
+{
+    VolumeImage *image = mount->image;
+    std::vector<BYTE> file;
+    BuildSnapshot(image, &file);
+    if (!ReplaceVolumeFile(mount->path, file, false, identity))
+        return 0;
+    image->validEnd = image->fileSize = file.size();
+    return 1;
+}
+
+// A torn or damaged tail that the mount dropped goes with the commit. Its bytes are kept
+// first, appended to "<volume>.dropped" as one piece: where it stood in the volume and its
+// length (8 bytes each), then the bytes.
+static int KeepDroppedTail(Mount *mount)
+{
+    VolumeImage *image = mount->image;
+    if (image->fileSize <= image->validEnd || image->fileCopy.size() < image->fileSize)
+        return 1;
+    ULONGLONG head[2] = {image->validEnd, image->fileSize - image->validEnd};
+    std::vector<BYTE> piece(sizeof(head) + (size_t)head[1]);
+    memcpy(piece.data(), head, sizeof(head));
+    memcpy(piece.data() + sizeof(head), image->fileCopy.data() + head[0], (size_t)head[1]);
+    HANDLE file =
+        CreateFileW((mount->path + L".dropped").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    int ok = WriteAll(file, piece) && FlushFileBuffers(file);
+    DWORD error = GetLastError();
+    CloseHandle(file);
+    SetLastError(error);
+    return ok;
+}
+
 static int Commit(Mount *mount, FileIdentity *identity)
 {
     VolumeImage *image = mount->image;
-    if (image->changes.empty() && image->newDatabases.empty()) {
+    if (image->changes.empty() && image->newDatabases.empty() && !mount->creating) {
         *identity = mount->identity;
         return 1;
     }
+    if (!KeepDroppedTail(mount))
+        return 0;
     ULONGLONG grown = image->validEnd + DeltaSize(image);
-    if (grown <= 2 * image->liveBytes + COMPACTION_SLACK || !Compact(mount, identity)) {
+    if (mount->creating) {
+        if (!CreateVolumeFile(mount, identity))
+            return 0;
+    } else if (grown <= 2 * image->liveBytes + COMPACTION_SLACK || !Compact(mount, identity)) {
         std::vector<BYTE> frame;
         BuildDelta(image, &frame);
         if (mount->file == INVALID_HANDLE_VALUE || !AppendChanges(mount, frame, identity))

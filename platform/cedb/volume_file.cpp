@@ -210,12 +210,24 @@ static ULONGLONG GoodFrameAt(const std::vector<BYTE> &bytes, ULONGLONG offset)
     return FRAME_HEADER_SIZE + payload + FRAME_TRAILER_SIZE;
 }
 
-// A bad frame is a torn or damaged tail only when no good frame follows it anywhere. The
-// search checksums at most a bounded amount: a file that needs more is taken for damaged.
-static int GoodFrameFollows(const std::vector<BYTE> &bytes, ULONGLONG offset)
+// A bad frame is a torn or damaged tail only when no good frame follows it. A frame whose
+// head is whole is searched past only from where its length says it ends: its payload may
+// hold anything, a text that spells a frame too. A later frame counts when it is good, a
+// delta, and later in sequence than the last good one. The search checksums at most a
+// bounded amount: a file that needs more is taken for damaged.
+// Null when the bad frame at offset is the tail, else why the file is refused.
+static const WCHAR *FrameAfterDamage(const std::vector<BYTE> &bytes, ULONGLONG offset,
+                                     ULONGLONG lastSequence)
 {
-    ULONGLONG budget = 4 * (ULONGLONG)bytes.size() + (64u << 20);
-    for (ULONGLONG at = offset + 4; at + FRAME_HEADER_SIZE + FRAME_TRAILER_SIZE <= bytes.size();
+    ULONGLONG from = offset + 4;
+    if (bytes.size() - offset >= FRAME_HEADER_SIZE && Word(bytes.data() + offset) == FRAME_MAGIC &&
+        Word(bytes.data() + offset + 4) % 4 == 0) {
+        from = offset + FRAME_HEADER_SIZE + Word(bytes.data() + offset + 4) + FRAME_TRAILER_SIZE;
+        if (from > bytes.size())
+            return nullptr; // torn: nothing of the file lies past it
+    }
+    ULONGLONG budget = SEARCH_BUDGET(bytes.size());
+    for (ULONGLONG at = from; at + FRAME_HEADER_SIZE + FRAME_TRAILER_SIZE <= bytes.size();
          at += 4) {
         if (Word(bytes.data() + at) != FRAME_MAGIC)
             continue;
@@ -223,13 +235,15 @@ static int GoodFrameFollows(const std::vector<BYTE> &bytes, ULONGLONG offset)
         ULONGLONG claimed = Word(bytes.data() + at + 4);
         if (claimed <= bytes.size() - at) {
             if (claimed > budget)
-                return 1;
+                return L"the search for a good frame after a bad one would checksum more than "
+                       L"4 times the file's size plus 64 MiB";
             budget -= claimed;
         }
-        if (GoodFrameAt(bytes, at))
-            return 1;
+        if (GoodFrameAt(bytes, at) && Word(bytes.data() + at + 20) == FRAME_DELTA &&
+            Quad(bytes.data() + at + 8) > lastSequence)
+            return L"a bad frame is followed by a good one: damage before the last frame";
     }
-    return 0;
+    return nullptr;
 }
 
 static int IsGoodHeader(const std::vector<BYTE> &bytes)
@@ -240,6 +254,13 @@ static int IsGoodHeader(const std::vector<BYTE> &bytes)
            Crc32c(h, VOLUME_HEADER_SIZE - 4) == Word(h + VOLUME_HEADER_SIZE - 4);
 }
 
+static int Refuse(VolumeReport *report, const WCHAR *why, ULONGLONG at)
+{
+    report->refusal = why;
+    report->refusedAt = at;
+    return 0;
+}
+
 int ParseVolume(std::vector<BYTE> &&bytes, VolumeImage *image, VolumeReport *report, DWORD *error)
 {
     image->fileCopy = std::move(bytes);
@@ -247,15 +268,20 @@ int ParseVolume(std::vector<BYTE> &&bytes, VolumeImage *image, VolumeReport *rep
     report->frames = 0;
     report->droppedBytes = 0;
     *error = ERROR_FILE_CORRUPT;
+    if (file.size() > MAX_VOLUME_BYTES)
+        return Refuse(report, L"larger than 512 MiB, the most a volume may be", 0);
     if (!IsGoodHeader(file))
-        return 0;
+        return Refuse(report, L"no volume header", 0);
     ULONGLONG offset = VOLUME_HEADER_SIZE;
     while (offset < file.size()) {
         ULONGLONG length = GoodFrameAt(file, offset);
         if (!length) {
             // The snapshot is flushed before the file takes the volume's name: it is never torn.
-            if (report->frames == 0 || GoodFrameFollows(file, offset))
-                return 0;
+            if (report->frames == 0)
+                return Refuse(report, L"the first frame, the snapshot, is bad", offset);
+            const WCHAR *why = FrameAfterDamage(file, offset, image->sequence);
+            if (why)
+                return Refuse(report, why, offset);
             report->droppedBytes = file.size() - offset;
             break;
         }
@@ -266,16 +292,17 @@ int ParseVolume(std::vector<BYTE> &&bytes, VolumeImage *image, VolumeReport *rep
         bool first = report->frames == 0;
         if (kind != (first ? FRAME_SNAPSHOT : FRAME_DELTA) ||
             (!first && sequence != image->sequence + 1) || nextOid < image->nextOid)
-            return 0;
+            return Refuse(report, L"a frame out of turn (kind, sequence number or next object id)",
+                          offset);
         image->sequence = sequence;
         image->nextOid = nextOid;
         if (!ApplyFrame(frame + FRAME_HEADER_SIZE, Word(frame + 4), image))
-            return 0;
+            return Refuse(report, L"a frame whose content does not make sense", offset);
         report->frames++;
         offset += length;
     }
     if (report->frames == 0)
-        return 0;
+        return Refuse(report, L"no frame", offset);
     image->validEnd = offset;
     image->fileSize = file.size();
     *error = 0;

@@ -9,9 +9,17 @@
 #define FRAME_SNAPSHOT 1
 #define FRAME_DELTA 2
 
+// Files larger than this are not taken for volumes.
+#define MAX_VOLUME_BYTES (512ull << 20)
+// Bytes a search for a good frame after a bad one may checksum, for a file of the size.
+#define SEARCH_BUDGET(fileSize) (4 * (ULONGLONG)(fileSize) + (64ull << 20))
+
 struct VolumeReport {
     DWORD frames;           // good frames read
     ULONGLONG droppedBytes; // of a torn or damaged tail
+    // Of a file that is refused: why, and the offset of the frame that is to blame.
+    const WCHAR *refusal;
+    ULONGLONG refusedAt;
 };
 
 // Builds the image from the file's bytes, which it takes over. 0 with *error set when the

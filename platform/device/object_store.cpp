@@ -74,7 +74,16 @@ int ObjectStoreRoot(WCHAR *folder, DWORD capacity)
     size_t length = wcslen(root);
     while (length > 3 && root[length - 1] == L'\\')
         root[--length] = 0;
-    if (!CreateFolderTree(root))
+    // A device has its documents folder from the start; making it with the store means that
+    // nothing asking for it later has to create it.
+    WCHAR documents[MAX_PATH];
+    if (length + 1 + wcslen(DOCUMENTS_FOLDER) >= MAX_PATH)
+        return 0;
+    wcscpy(documents, root);
+    if (root[length - 1] != L'\\')
+        wcscat(documents, L"\\");
+    wcscat(documents, DOCUMENTS_FOLDER);
+    if (!CreateFolderTree(documents))
         return 0;
     return CopyText(folder, capacity, root);
 }

@@ -7,8 +7,12 @@
 // Unix path (starting with '/') that is reached through Wine's Z: drive.
 #define OBJECT_STORE_VARIABLE L"NUVARO_OBJECT_STORE"
 
-// Host folder of the object store root, without a trailing backslash; the folder is created
-// when missing. capacity counts WCHARs including the terminator. 0 on failure.
+// The documents folder in the root of the object store, as on the device.
+#define DOCUMENTS_FOLDER L"My Documents"
+
+// Host folder of the object store root, without a trailing backslash; the folder and its
+// documents folder are created when missing. capacity counts WCHARs including the terminator. 0 on
+// failure.
 int ObjectStoreRoot(WCHAR *folder, DWORD capacity);
 
 // Host path of a device path. The device path starts with a backslash ('/' counts as one);

@@ -1,5 +1,6 @@
 // Special folders of the emulated device: "My Documents" lies in its object store, beside
-// the database volume, so both live on one emulated device.
+// the database volume, so both live on one emulated device. The store is set up with the
+// folder, as a device comes with it.
 #include "platform/device/object_store.h"
 #include "platform/shell/shell.h"
 
@@ -10,7 +11,8 @@ BOOL SHGetSpecialFolderPath(HWND, LPWSTR lpszPath, int nFolder, BOOL fCreate)
     if (!lpszPath)
         return FALSE;
     lpszPath[0] = 0;
-    if (nFolder != CSIDL_PERSONAL || !DevicePathToHostPath(L"\\My Documents", lpszPath, MAX_PATH))
+    if (nFolder != CSIDL_PERSONAL ||
+        !DevicePathToHostPath(L"\\" DOCUMENTS_FOLDER, lpszPath, MAX_PATH))
         return FALSE;
     if (fCreate && !CreateDirectoryW(lpszPath, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         return FALSE;

@@ -1,5 +1,5 @@
-// The resources the shell and the main window read: strings, soft keys, menu, accelerators,
-// the icon group and the high-resolution marker.
+// The resources the shell, the main window and the settings dialogs read: strings, soft keys,
+// menu, accelerators, the icon group and the high-resolution marker.
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -44,6 +44,32 @@ TEST(Resources, SoftKeyBarNamesTheMenuAndItsTwoButtons)
     expected.insert(expected.end(), left.begin(), left.end());
     expected.insert(expected.end(), right.begin(), right.end());
     EXPECT_EQ(expected, ResourceWords(MAKEINTRESOURCEW(IDR_MAIN_MENU), RT_RCDATA));
+}
+
+// Each key of a settings dialog's bar as its text and the command it sends.
+TEST(Resources, SettingsBarsSetAndCancelOrOnlyConfirm)
+{
+    struct Case {
+        UINT id;
+        std::vector<std::wstring> keys;
+    } cases[] = {{IDR_INITIAL_MONEY_BAR, {L"設定 1", L"キャンセル 2"}},
+                 {IDR_SETTINGS_BAR, {L"設定 1", L"キャンセル 2"}},
+                 {IDR_LINK_EDIT_BAR, {L"設定 1", L"キャンセル 2"}},
+                 {IDR_LINK_VIEW_BAR, {L"確認 2"}}};
+    for (const Case &c : cases) {
+        std::vector<WORD> words = ResourceWords(MAKEINTRESOURCEW(c.id), RT_RCDATA);
+        ASSERT_GE(words.size(), 2u) << c.id;
+        EXPECT_EQ(c.id, words[0]);
+        ASSERT_EQ(words.size(), 2 + 7 * (size_t)words[1]) << c.id;
+        std::vector<std::wstring> keys;
+        for (size_t key = 2; key < words.size(); key += 7) {
+            WCHAR text[64] = L"";
+            LoadStringW(GetModuleHandleW(nullptr), words[key + 4], text, 64);
+            keys.push_back(std::wstring(text) + L" " + std::to_wstring(words[key + 1]));
+            EXPECT_EQ(0xFFFF, words[key + 6]) << c.id << " has no popup";
+        }
+        EXPECT_EQ(c.keys, keys) << c.id;
+    }
 }
 
 // One line per menu entry: nesting, text, id and whether the resource grays it.

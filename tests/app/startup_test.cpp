@@ -102,15 +102,7 @@ class StartUpTest : public ::testing::Test
     static std::string FileBytes(const std::wstring &path)
     {
         std::string bytes;
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return bytes;
-        char chunk[4096];
-        DWORD got;
-        while (ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got)
-            bytes.append(chunk, got);
-        CloseHandle(file);
+        ReadFileBytes(path, &bytes);
         return bytes;
     }
 };
@@ -146,10 +138,15 @@ void StoreLedger(DWORD displayFlags, const DWORD listWidths[4], const DWORD item
 TEST_F(StartUpTest, FirstStartCreatesTheVolumeAndShowsAnEmptyLedger)
 {
     ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(VolumePath().c_str()));
+    std::wstring documents = store + L"\\My Documents";
+    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(documents.c_str()));
     ChildProcess child;
     ASSERT_TRUE(Start(&child));
     HWND main = WaitForLedgerShown(0);
     ASSERT_TRUE(main);
+    DWORD attributes = GetFileAttributesW(documents.c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        << "the device has its documents folder from the first start";
     HWND list = GetDlgItem(main, IDC_ENTRY_LIST);
     EXPECT_EQ(4, ListViewColumnCount(list)) << "no display record: every column in portrait";
     EXPECT_EQ(Money(0), WindowText(GetDlgItem(main, IDC_SUBTOTAL)));
@@ -287,3 +284,42 @@ TEST_F(StartUpTest, SampleLedgerLeavesTheColumnWidthsToTheScreen)
 }
 
 } // namespace
+
+// The program killed the moment its volume file first appears, round after round: the file
+// is a whole first volume, never one without its databases, which would be used unchanged
+// for ever. NUVARO_FIRST_START_KILLS sets the number of rounds.
+TEST_F(StartUpTest, FirstStartKilledAsTheVolumeAppearsLeavesAWholeVolume)
+{
+    WCHAR count[16] = L"";
+    GetEnvironmentVariableW(L"NUVARO_FIRST_START_KILLS", count, 16);
+    int rounds = count[0] ? _wtoi(count) : 10;
+    int appeared = 0;
+    for (int round = 0; round < rounds; round++) {
+        SCOPED_TRACE(round);
+        RemoveObjectStore(store);
+        store = MakeObjectStore(L"nms");
+        ChildProcess child;
+        ASSERT_TRUE(Start(&child));
+        DWORD start = GetTickCount();
+        while (GetFileAttributesW(VolumePath().c_str()) == INVALID_FILE_ATTRIBUTES &&
+               WaitForSingleObject(child.process, 0) == WAIT_TIMEOUT &&
+               GetTickCount() - start < 10000)
+            ;
+        TerminateProcess(child.process, 77);
+        WaitChild(&child);
+        if (GetFileAttributesW(VolumePath().c_str()) == INVALID_FILE_ATTRIBUTES)
+            continue;
+        appeared++;
+        for (DWORD selector = DBSEL_INITIAL_MONEY; selector <= DBSEL_CONFIGURE; selector <<= 1) {
+            CEGUID volume;
+            HANDLE session;
+            HANDLE db = OpenLedgerSessionDatabase(selector, &volume, &session);
+            EXPECT_NE(INVALID_HANDLE_VALUE, db) << "database " << selector;
+            if (db != INVALID_HANDLE_VALUE) {
+                CloseHandle(db);
+                CloseLedgerSession(&volume, session);
+            }
+        }
+    }
+    EXPECT_GT(appeared, rounds / 2) << "the kills came too late or too early to tell";
+}

@@ -2,7 +2,12 @@
 //   "writer": endless rounds on the test volume, each in its own mount: even rounds add one
 //             record to "Singles", odd rounds rewrite "Whole" entirely; it is killed at
 //             some moment by the test.
-//   "hold":   mounts the test volume and keeps it mounted until killed.
+//   "hold":   mounts the test volume and keeps it mounted until killed; says "held" on its
+//             standard output when no shared block is named.
+//   "probe":  mounts the test volume and ends: exit code 0 when it could, 5 when another
+//             mount holds it, 6 otherwise.
+//   "create": mounts a new volume "\\new.vol", creates a database in it and waits, mounted,
+//             until killed.
 // Progress goes to a shared memory block named by NUVARO_CEDB_SHARED.
 #include "tests/cedb/crash_shared.h"
 #include "tests/cedb/volume_fixture.h"
@@ -63,11 +68,29 @@ int main()
     CrashShared *shared =
         mapping ? (CrashShared *)MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(CrashShared))
                 : nullptr;
-    if (!shared)
-        return 2;
-    if (wcscmp(mode, L"hold") == 0) {
+    if (wcscmp(mode, L"probe") == 0) {
+        CEGUID guid = {};
+        if (CeMountDBVolEx(&guid, TEST_VOLUME, nullptr, OPEN_ALWAYS))
+            return CeUnmountDBVol(&guid) ? 0 : 6;
+        return GetLastError() == ERROR_SHARING_VIOLATION ? 5 : 6;
+    }
+    if (!shared && wcscmp(mode, L"hold") == 0) {
         CEGUID guid = {};
         if (!CeMountDBVolEx(&guid, TEST_VOLUME, nullptr, OPEN_ALWAYS))
+            return 3;
+        printf("held\n");
+        fflush(stdout);
+        Sleep(INFINITE);
+    }
+    if (!shared)
+        return 2;
+    if (wcscmp(mode, L"hold") == 0 || wcscmp(mode, L"create") == 0) {
+        bool create = mode[0] == L'c';
+        CEGUID guid = {};
+        if (!CeMountDBVolEx(&guid, create ? (LPWSTR)L"\\new.vol" : TEST_VOLUME, nullptr,
+                            create ? CREATE_NEW : OPEN_ALWAYS))
+            return 3;
+        if (create && !CreateTestDatabase(&guid, L"Singles", PROP_NUMBER))
             return 3;
         InterlockedExchange(&shared->started, 1);
         Sleep(INFINITE);

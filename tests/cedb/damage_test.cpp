@@ -1,5 +1,6 @@
 // Damaged volume files: a torn or damaged last frame is dropped, anything else refused.
 #include "tests/cedb/volume_fixture.h"
+#include "platform/cedb/checksum.h"
 
 class Damage : public VolumeTest
 {
@@ -136,4 +137,34 @@ TEST_F(Damage, AFileCutInsideItsFirstFrameIsRefused)
     WriteVolumeFile(empty, empty.size());
     EXPECT_TRUE(CeMountDBVolEx(&guid, TEST_VOLUME, nullptr, OPEN_ALWAYS));
     EXPECT_TRUE(CeUnmountDBVol(&guid));
+}
+
+// A record whose data spells a whole, good frame (a blob here; a note a user typed does as
+// well) cut anywhere inside the last frame: the look-alike is not taken for a frame after
+// the torn one, which would refuse the whole volume.
+TEST_F(Damage, AFrameSpelledInsideATornLastFrameIsNoFrame)
+{
+    size_t afterFirst, afterSecond;
+    MakeVolume(&afterFirst, &afterSecond);
+    BYTE lookAlike[32] = {};
+    DWORD head[6] = {0x52464E56, 4, 4, 0, 100, 2}; // magic, payload, sequence 4, next id, delta
+    memcpy(lookAlike, head, sizeof(head));
+    DWORD crc = Crc32c(lookAlike, 28);
+    memcpy(lookAlike + 28, &crc, 4);
+    {
+        OpenVolume volume;
+        ASSERT_TRUE(volume.Open(L"Numbers", PROP_NUMBER));
+        CEPROPVAL values[2] = {NumberValue(8), {}};
+        values[1].propid = PROP_BLOB;
+        values[1].val.blob.dwCount = sizeof(lookAlike);
+        values[1].val.blob.lpb = lookAlike;
+        ASSERT_NE(0u, CeWriteRecordProps(volume.db, 0, 2, values));
+        ASSERT_TRUE(volume.Close());
+    }
+    std::vector<BYTE> whole = ReadVolumeFile();
+    ASSERT_EQ((std::vector<ULONG>{2, 3, 4, 5, 6, 7, 8}), Numbers());
+    for (size_t length = afterSecond; length < whole.size(); length++) {
+        WriteVolumeFile(whole, length);
+        ASSERT_EQ((std::vector<ULONG>{2, 3, 4, 5, 6, 7}), Numbers()) << length;
+    }
 }

@@ -85,3 +85,109 @@ TEST_F(Dump, TellsWhatIsNotAVolume)
     CloseHandle(file);
     EXPECT_EQ(3, Run(L"\\text.vol", &output));
 }
+
+// What the engine refuses to mount, the listing refuses too, and it says why.
+TEST_F(Dump, RefusesWhatTheMountRefusesAndSaysWhy)
+{
+    {
+        CEGUID guid = {};
+        ASSERT_TRUE(CeMountDBVolEx(&guid, TEST_VOLUME, nullptr, OPEN_ALWAYS));
+        ASSERT_NE(0u, CreateTestDatabase(&guid, L"Numbers", PROP_NUMBER));
+        ASSERT_TRUE(CeUnmountDBVol(&guid));
+        for (ULONG n = 1; n <= 2; n++) {
+            OpenVolume volume;
+            ASSERT_TRUE(volume.Open(L"Numbers", PROP_NUMBER));
+            AddNumberedRecord(volume.db, n, L"number");
+        }
+    }
+    HANDLE file = CreateFileW(HostPath(TEST_VOLUME).c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    std::string good(GetFileSize(file, nullptr), 0);
+    DWORD got;
+    ReadFile(file, &good[0], (DWORD)good.size(), &got, nullptr);
+    CloseHandle(file);
+    struct Case {
+        const char *why;
+        std::string bytes;
+        LONGLONG size; // made this large, sparse, when not 0
+    } cases[] = {
+        {"no volume header", "just some text, no volume", 0},
+        // The two deltas are 72 bytes each.
+        {"damage before the last frame",
+         good.substr(0, good.size() - 100) + "x" + good.substr(good.size() - 99), 0},
+        {"larger than 512 MiB", good, (513LL << 20)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        file = CreateFileW(HostPath(L"\\refused.vol").c_str(), GENERIC_WRITE, 0, nullptr,
+                           CREATE_ALWAYS, 0, nullptr);
+        DWORD written;
+        WriteFile(file, c.bytes.data(), (DWORD)c.bytes.size(), &written, nullptr);
+        if (c.size) {
+            LARGE_INTEGER end;
+            end.QuadPart = c.size;
+            SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
+            SetEndOfFile(file);
+        }
+        CloseHandle(file);
+        CEGUID guid = {};
+        SetLastError(0);
+        EXPECT_FALSE(CeMountDBVolEx(&guid, (LPWSTR)L"\\refused.vol", nullptr, OPEN_EXISTING));
+        EXPECT_EQ((DWORD)ERROR_FILE_CORRUPT, GetLastError());
+        std::string output;
+        EXPECT_EQ(3, Run(L"\\refused.vol", &output));
+        EXPECT_NE(std::string::npos, output.find(c.why)) << output;
+    }
+    DeleteFileW(HostPath(L"\\refused.vol").c_str());
+}
+
+// The bytes a mount drops (a flip in the last frame cannot be told from a torn tail) are kept
+// beside the volume before the next commit cuts them off, and the listing says so.
+TEST_F(Dump, BytesTheRecoveryDropsAreKeptAsideAndShown)
+{
+    {
+        CEGUID guid = {};
+        ASSERT_TRUE(CeMountDBVolEx(&guid, TEST_VOLUME, nullptr, OPEN_ALWAYS));
+        ASSERT_NE(0u, CreateTestDatabase(&guid, L"Numbers", PROP_NUMBER));
+        ASSERT_TRUE(CeUnmountDBVol(&guid));
+        OpenVolume volume;
+        ASSERT_TRUE(volume.Open(L"Numbers", PROP_NUMBER));
+        AddNumberedRecord(volume.db, 1, L"number");
+    }
+    std::wstring path = HostPath(TEST_VOLUME);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    std::string bytes(GetFileSize(file, nullptr), 0);
+    DWORD done;
+    ReadFile(file, &bytes[0], (DWORD)bytes.size(), &done, nullptr);
+    // The last frame, of one record, is 72 bytes; a byte of its record's text flips.
+    size_t lastFrame = bytes.size() - 72;
+    bytes[bytes.size() - 10] ^= 0x20;
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    WriteFile(file, bytes.data(), (DWORD)bytes.size(), &done, nullptr);
+    CloseHandle(file);
+    ReadFromFileNextTime();
+    {
+        OpenVolume volume;
+        ASSERT_TRUE(volume.Open(L"Numbers", PROP_NUMBER));
+        EXPECT_TRUE(ReadRest(volume.db).empty()) << "the damaged frame is dropped";
+        AddNumberedRecord(volume.db, 2, L"two");
+        ASSERT_TRUE(volume.Close());
+    }
+    file = CreateFileW((path + L".dropped").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                       nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    std::string kept(GetFileSize(file, nullptr), 0);
+    ReadFile(file, &kept[0], (DWORD)kept.size(), &done, nullptr);
+    CloseHandle(file);
+    ULONGLONG head[2] = {lastFrame, 72};
+    EXPECT_EQ(std::string((const char *)head, 16) + bytes.substr(lastFrame), kept);
+
+    std::string output;
+    ASSERT_EQ(0, Run(TEST_VOLUME, &output));
+    EXPECT_NE(std::string::npos, output.find("bytes dropped from the volume are kept in"))
+        << output;
+    EXPECT_NE(std::string::npos,
+              output.find("72 bytes that stood at byte " + std::to_string(lastFrame)))
+        << output;
+}

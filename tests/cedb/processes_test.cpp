@@ -139,3 +139,25 @@ TEST_F(Processes, AVolumeMountedByAnotherProcessCannotBeMounted)
     OpenVolume volume;
     ASSERT_TRUE(volume.Open(L"Singles", PROP_NUMBER));
 }
+
+// A first start killed before its commit leaves no volume, so the next start is a first start
+// again, rather than a volume without databases used unchanged for ever.
+TEST_F(Processes, AVolumeKilledBeforeItsFirstCommitIsNotThere)
+{
+    ChildProcess child;
+    ASSERT_TRUE(Start(L"create", &child));
+    Kill(&child);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(HostPath(L"\\new.vol").c_str()));
+    CEGUID guid = {};
+    ASSERT_TRUE(CeMountDBVolEx(&guid, (LPWSTR)L"\\new.vol", nullptr, CREATE_NEW));
+    ASSERT_NE(0u, CreateTestDatabase(&guid, L"Singles", PROP_NUMBER));
+    ASSERT_TRUE(CeUnmountDBVol(&guid));
+    ReadFromFileNextTime();
+    ASSERT_TRUE(CeMountDBVolEx(&guid, (LPWSTR)L"\\new.vol", nullptr, OPEN_EXISTING));
+    HANDLE session = CeCreateSession(&guid);
+    HANDLE db = OpenTestDatabase(session, &guid, L"Singles", PROP_NUMBER);
+    EXPECT_NE(INVALID_HANDLE_VALUE, db);
+    CloseHandle(db);
+    CloseHandle(session);
+    EXPECT_TRUE(CeUnmountDBVol(&guid));
+}

@@ -19,7 +19,8 @@ TEST_F(Records, MountCreatesAnEmptyVolumeAndFillsTheIdentifier)
     CEGUID guid = {};
     ASSERT_TRUE(CeMountDBVolEx(&guid, TEST_VOLUME, nullptr, OPEN_ALWAYS));
     EXPECT_NE(0u, guid.Data1);
-    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(HostPath(TEST_VOLUME).c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(HostPath(TEST_VOLUME).c_str()))
+        << "the file comes with the commit";
     HANDLE session = CeCreateSession(&guid);
     ASSERT_NE(INVALID_HANDLE_VALUE, session);
     CEOID oid = 0;
@@ -30,6 +31,7 @@ TEST_F(Records, MountCreatesAnEmptyVolumeAndFillsTheIdentifier)
     EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, GetLastError());
     CloseHandle(session);
     EXPECT_TRUE(CeUnmountDBVol(&guid));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(HostPath(TEST_VOLUME).c_str()));
     EXPECT_FALSE(CeUnmountDBVol(&guid));
 }
 

@@ -16,20 +16,34 @@ class ObjectStore : public ::testing::Test
     }
     void TearDown() override
     {
+        RemoveDirectoryW((folder_ + L"\\My Documents").c_str());
         RemoveDirectoryW(folder_.c_str());
         SetEnvironmentVariableW(OBJECT_STORE_VARIABLE, nullptr);
     }
     std::wstring folder_;
 };
 
-TEST_F(ObjectStore, RootComesFromTheVariableAndIsCreated)
+static bool IsFolder(const std::wstring &path)
+{
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+TEST_F(ObjectStore, RootComesFromTheVariableAndIsCreatedWithItsDocumentsFolder)
 {
     WCHAR root[MAX_PATH];
     ASSERT_TRUE(ObjectStoreRoot(root, MAX_PATH));
     EXPECT_EQ(folder_, root);
-    DWORD attributes = GetFileAttributesW(root);
-    ASSERT_NE(INVALID_FILE_ATTRIBUTES, attributes);
-    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_TRUE(IsFolder(root));
+    EXPECT_TRUE(IsFolder(folder_ + L"\\My Documents"));
+}
+
+TEST_F(ObjectStore, AStoreWithoutItsDocumentsFolderGetsItOnItsNextUse)
+{
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    WCHAR path[MAX_PATH];
+    ASSERT_TRUE(DevicePathToHostPath(L"\\NuvaroMemoWM.vol", path, MAX_PATH));
+    EXPECT_TRUE(IsFolder(folder_ + L"\\My Documents"));
 }
 
 TEST_F(ObjectStore, UnixRootIsReachedThroughDriveZ)
@@ -43,7 +57,8 @@ TEST_F(ObjectStore, UnixRootIsReachedThroughDriveZ)
         if (c == L'/')
             c = L'\\';
     EXPECT_EQ(expected, root);
-    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(root));
+    EXPECT_TRUE(IsFolder(std::wstring(root) + L"\\My Documents"));
+    RemoveDirectoryW((std::wstring(root) + L"\\My Documents").c_str());
     RemoveDirectoryW(root);
 }
 

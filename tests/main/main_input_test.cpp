@@ -139,6 +139,28 @@ TEST_F(MainWindowInputTest, HeaderClicksSortByTheColumnFirstAscendingThenDescend
     EXPECT_EQ(Rows({e[0], e[1], e[2], e[3]}), RowEntries());
 }
 
+// Modify and Delete act on the row of the selection mark, which a tap sets: after a sort it
+// is the row where the tapped entry now stands.
+TEST_F(MainWindowInputTest, TappedRowsMarkFollowsItsEntryThroughASort)
+{
+    BuildSortLedger();
+    OpenMainWindow();
+    PaymentRecord *tapped = EntryAt(1);
+    RECT rc = {};
+    rc.left = LVIR_BOUNDS;
+    SendMessageW(List(), LVM_GETITEMRECT, 1, (LPARAM)&rc);
+    SetForegroundWindow(main);
+    ClickClient(List(), {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+    ASSERT_EQ(1, (int)SendMessageW(List(), LVM_GETSELECTIONMARK, 0, 0));
+
+    ClickHeader(3); // amounts up: the tapped 1200 goes last
+    int mark = (int)SendMessageW(List(), LVM_GETSELECTIONMARK, 0, 0);
+    EXPECT_EQ(3, mark);
+    EXPECT_EQ(tapped, EntryOfRow(mark));
+    EXPECT_EQ(L"昼食", ListViewCellText(List(), mark, 2));
+    EXPECT_EQ(mark, ListViewSelectedRow(List()));
+}
+
 TEST_F(MainWindowInputTest, DraggedWidthIsStoredInThisOrientationsHalfAtOnce)
 {
     ASSERT_TRUE(EnsureLedgerVolume());

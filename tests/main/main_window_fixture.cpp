@@ -76,12 +76,7 @@ std::vector<PaymentRecord *> MainWindowTest::RowEntries() const
 {
     std::vector<PaymentRecord *> entries;
     int count = ListViewRowCount(List());
-    for (int row = 0; row < count; row++) {
-        LVITEMW lvi = {};
-        lvi.mask = LVIF_PARAM;
-        lvi.iItem = row;
-        SendMessageW(List(), LVM_GETITEMW, 0, (LPARAM)&lvi);
-        entries.push_back((PaymentRecord *)lvi.lParam);
-    }
+    for (int row = 0; row < count; row++)
+        entries.push_back(EntryOfRow(row));
     return entries;
 }

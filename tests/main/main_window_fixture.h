@@ -48,6 +48,12 @@ class MainWindowTest : public ::testing::Test
         FileTimeToSystemTime(&entry->Date, &st);
         return DeviceShortDate(st.wYear, st.wMonth, st.wDay);
     }
+    static std::wstring MonthDay(const PaymentRecord *entry)
+    {
+        SYSTEMTIME st;
+        FileTimeToSystemTime(&entry->Date, &st);
+        return DeviceMonthDay(st.wMonth, st.wDay);
+    }
     // The entry behind each row, top to bottom.
     std::vector<PaymentRecord *> RowEntries() const;
 };

@@ -34,17 +34,17 @@ TEST_F(MainWindowTest, IntlSettingChangeRefillsOnlyWhenCurrencyOrShortDateChange
         LoadLocaleFormats();
         Refill();
         const std::wstring shown = ListViewCellText(List(), 0, 3);
-        LVITEMW lvi = {};
-        lvi.iSubItem = 3;
-        lvi.pszText = (WCHAR *)L"stale";
-        SendMessageW(List(), LVM_SETITEMTEXTW, 0, (LPARAM)&lvi);
+        // The list formats its cells as they are drawn; a refill shows in the totals, which
+        // it writes again.
+        SetWindowTextW(g_app.CashText, L"stale");
         c.makeStale();
         SendMessageW(main, WM_SETTINGCHANGE, c.wParam, c.lParam);
-        if (c.refills)
-            EXPECT_TRUE(PumpUntil([&] { return ListViewCellText(List(), 0, 3) == shown; }, 2000));
-        else {
+        if (c.refills) {
+            EXPECT_TRUE(PumpUntil([&] { return WindowText(g_app.CashText) != L"stale"; }, 2000));
+            EXPECT_EQ(shown, ListViewCellText(List(), 0, 3));
+        } else {
             PumpFor(150);
-            EXPECT_EQ(L"stale", ListViewCellText(List(), 0, 3));
+            EXPECT_EQ(L"stale", WindowText(g_app.CashText));
         }
     }
     LoadLocaleFormats();

@@ -31,23 +31,33 @@ class SpecialFolder : public ::testing::Test
     }
 };
 
-TEST_F(SpecialFolder, MyDocumentsLiesInTheObjectStoreAndIsMadeOnlyWhenAsked)
+TEST_F(SpecialFolder, MyDocumentsLiesInTheObjectStoreAndIsThereFromTheStart)
 {
     std::wstring documents = root + L"\\My Documents";
+    ASSERT_FALSE(IsFolder(root)) << "a fresh object store";
     wchar_t path[MAX_PATH];
-    EXPECT_FALSE(SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, FALSE)) << "not there yet";
-    EXPECT_EQ(documents, path);
-    EXPECT_FALSE(IsFolder(documents));
-
-    EXPECT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, TRUE));
+    EXPECT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, FALSE)) << "not created";
     EXPECT_EQ(documents, path);
     EXPECT_TRUE(IsFolder(documents));
-    EXPECT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, FALSE));
     EXPECT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, TRUE)) << "already there";
+    EXPECT_EQ(documents, path);
 
     wchar_t volume[MAX_PATH];
     ASSERT_TRUE(DevicePathToHostPath(L"\\NuvaroMemoWM.vol", volume, MAX_PATH));
     EXPECT_EQ(root + L"\\NuvaroMemoWM.vol", volume) << "the volume beside the documents";
+}
+
+TEST_F(SpecialFolder, AFileInThePlaceOfTheFolderIsNoFolder)
+{
+    CreateDirectoryW(root.c_str(), nullptr);
+    std::wstring documents = root + L"\\My Documents";
+    HANDLE file = CreateFileW(documents.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    CloseHandle(file);
+    wchar_t path[MAX_PATH];
+    EXPECT_FALSE(SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, FALSE));
+    EXPECT_FALSE(SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, TRUE));
+    DeleteFileW(documents.c_str());
 }
 
 TEST_F(SpecialFolder, OtherFoldersAreUnknown)

@@ -255,3 +255,48 @@ TEST_F(PartialVolume, ConfigurationGroupsWriteTheirRecords)
     EXPECT_EQ(0x00410042u, stored[4].Number(PROP_CONFIGURE_VALUE));
     EXPECT_EQ(0, WriteLedgerRecord(DBSEL_CONFIGURE, 0)) << "no group, nothing written";
 }
+
+// A record the volume refuses (larger than a record may be) leaves the rewrite failed, and
+// the records written beside it keep their new ids.
+TEST_F(LedgerStore, RewriteWithARecordThatCannotBeWrittenFails)
+{
+    EnsureLedgerVolume();
+    std::wstring huge(600000, L'長');
+    AddEntry(base, 1, 1, 1.0f, NULL, 0);
+    AddEntry(base - 1000, 1, 2, 2.0f, huge.c_str(), 0);
+    AddEntry(base - 2000, 1, 3, 3.0f, NULL, 0);
+    EXPECT_FALSE(RewriteLedger(DBSEL_PAYMENTS));
+    std::vector<StoredRecord> stored = ReadAll(DBSEL_PAYMENTS);
+    ASSERT_EQ(2u, stored.size());
+    EXPECT_EQ(stored[0].Id, g_app.Payments.Next->RecordId);
+    EXPECT_EQ(0u, g_app.Payments.Next->Next->RecordId);
+    EXPECT_EQ(stored[1].Id, g_app.Payments.Next->Next->Next->RecordId);
+}
+
+// A setting stored twice (as a volume written by another program may hold it) loads as its
+// first record, which is the one a write replaces; the write leaves one record.
+TEST_F(PartialVolume, DuplicatedSettingLoadsAndWritesAsOne)
+{
+    Create({DBSEL_CONFIGURE});
+    WriteRaw(DBSEL_CONFIGURE, 0,
+             {Prop(PROP_CONFIGURE_TYPE_ID, 0x100), Prop(PROP_CONFIGURE_VALUE, 1)});
+    WriteRaw(DBSEL_CONFIGURE, 0,
+             {Prop(PROP_CONFIGURE_TYPE_ID, 0x100), Prop(PROP_CONFIGURE_VALUE, 2)});
+    WriteRaw(DBSEL_CONFIGURE, 0,
+             {Prop(PROP_CONFIGURE_TYPE_ID, 0x401), Prop(PROP_CONFIGURE_VALUE, 5)});
+    WriteRaw(DBSEL_CONFIGURE, 0,
+             {Prop(PROP_CONFIGURE_TYPE_ID, 0x100), Prop(PROP_CONFIGURE_VALUE, 3)});
+    ASSERT_NE(0, LoadLedger(DBSEL_CONFIGURE));
+    EXPECT_EQ(1u, g_app.DisplayFlags);
+
+    g_app.DisplayFlags = 0x00070007;
+    ASSERT_NE(0, WriteLedgerRecord(DBSEL_CONFIGURE, CFG_DISPLAY));
+    std::vector<StoredRecord> stored = ReadAll(DBSEL_CONFIGURE);
+    ASSERT_EQ(2u, stored.size());
+    EXPECT_EQ(0x00070007u, stored[0].Number(PROP_CONFIGURE_VALUE));
+    EXPECT_EQ(0x401u, stored[1].Number(PROP_CONFIGURE_TYPE_ID)) << "other settings stay";
+    g_app.DisplayFlags = DISP_DEFAULT;
+    ASSERT_NE(0, LoadLedger(DBSEL_CONFIGURE));
+    EXPECT_EQ(0x00070007u, g_app.DisplayFlags);
+    EXPECT_EQ(5, g_app.LinkItems[1]);
+}

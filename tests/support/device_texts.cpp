@@ -60,3 +60,10 @@ std::wstring DeviceShortDate(int year, int month, int day)
         swprintf(text, 32, device->DateFormat, year, month, day);
     return text;
 }
+
+std::wstring DeviceMonthDay(int month, int day)
+{
+    if (!RunDevice())
+        return L"<no device texts for this locale>";
+    return std::to_wstring(month) + L"/" + std::to_wstring(day);
+}

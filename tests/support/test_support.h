@@ -48,10 +48,15 @@ bool StartChild(const std::wstring &path, ChildProcess *child,
 long WaitChild(ChildProcess *child, DWORD timeoutMs = 10000);
 HWND WaitForWindow(const wchar_t *className, const wchar_t *title, DWORD timeoutMs = 10000);
 
+// The whole content of a file; false (and no bytes) when it can't be opened.
+bool ReadFileBytes(const std::wstring &path, std::string *bytes);
+
 // The texts the emulated device of the run's system locale (the Japanese or the US one)
 // shows for an amount and for the short date of a day, written out in the test support.
 std::wstring DeviceMoney(long amount);
 std::wstring DeviceShortDate(int year, int month, int day);
+// The short date without its year, which both devices show as month/day.
+std::wstring DeviceMonthDay(int month, int day);
 
 // A fresh, empty object store: a new folder under the temporary folder, which
 // NUVARO_OBJECT_STORE then points at. RemoveObjectStore deletes a folder with all it holds.

@@ -5,33 +5,12 @@
 #include "ui/layout/selectors.h"
 #include "ui/main/main_window.h"
 
-// The window size of a control showing text, grown from the text's extent by the control's
-// own border. A failed measurement leaves size as it was.
-static void MeasureControl(HWND control, const WCHAR *text, SIZE *size)
-{
-    SIZE extent;
-    if (!MeasureText(control, text, &extent))
-        return;
-    RECT rect = {0, 0, extent.cx, extent.cy};
-    AdjustWindowRectEx(&rect, (DWORD)GetWindowLongW(control, GWL_STYLE), FALSE,
-                       (DWORD)GetWindowLongW(control, GWL_EXSTYLE));
-    size->cx = rect.right - rect.left;
-    size->cy = rect.bottom - rect.top;
-}
-
 // Pens make no use of lopnWidth.y; the list and the painted lines are offset by it alike.
 static int PenOffset(void)
 {
     LOGPEN pen = {};
     GetObjectW(GetStockObject(BLACK_PEN), sizeof pen, &pen);
     return pen.lopnWidth.y;
-}
-
-static int ListWidth(HWND listView)
-{
-    RECT rect;
-    GetWindowRect(listView, &rect);
-    return rect.right - rect.left;
 }
 
 int LayoutMainWindow(HWND hwnd, int width, int height)
@@ -63,7 +42,7 @@ int LayoutMainWindow(HWND hwnd, int width, int height)
         MoveWindow(subtotalLabel, width - wv - wl, y + (hv - hl) / 2, wl, hl, FALSE);
         listHeight = height - 3 * m - 2 * hv;
     }
-    int oldListWidth = ListWidth(list);
+    int oldListWidth = WindowWidth(list);
     MoveWindow(list, 0, PenOffset(), width, listHeight > 0 ? listHeight : 0, FALSE);
 
     // Columns follow the screen only when the window spans it and the list's width changed.

@@ -1,4 +1,5 @@
 #include "ui/layout/layout.h"
+#include "ui/layout/selectors.h"
 #include <wchar.h>
 
 int MeasureText(HWND hwnd, const WCHAR *text, SIZE *size)
@@ -41,4 +42,23 @@ int RectToClient(HWND hwnd, RECT *rect)
     ScreenToClient(hwnd, (POINT *)&rect->left);
     ScreenToClient(hwnd, (POINT *)&rect->right);
     return 1;
+}
+
+void MeasureControl(HWND control, const WCHAR *text, SIZE *size)
+{
+    SIZE extent;
+    if (!MeasureText(control, text, &extent))
+        return;
+    RECT rect = {0, 0, extent.cx, extent.cy};
+    AdjustWindowRectEx(&rect, (DWORD)GetWindowLongW(control, GWL_STYLE), FALSE,
+                       (DWORD)GetWindowLongW(control, GWL_EXSTYLE));
+    size->cx = rect.right - rect.left;
+    size->cy = rect.bottom - rect.top;
+}
+
+int WindowWidth(HWND hwnd)
+{
+    RECT rect;
+    GetWindowRect(hwnd, &rect);
+    return rect.right - rect.left;
 }

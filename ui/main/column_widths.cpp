@@ -22,26 +22,13 @@ static int KindOfColumn(int column, BOOL landscape)
 
 void StoreColumnWidth(HWND hwnd, const NMHEADERW *notification)
 {
-    if (!g_app.EntryList ||
-        notification->hdr.hwndFrom != (HWND)SendMessageW(g_app.EntryList, LVM_GETHEADER, 0, 0))
+    int width;
+    if (!g_app.EntryList || !HeaderNotificationWidth(g_app.EntryList, notification, &width))
         return;
     BOOL landscape = IsLandscape();
-    int column = notification->iItem;
-    int width;
-    if (notification->hdr.code == HDN_ENDTRACKW) {
-        if (!notification->pitem || !(notification->pitem->mask & HDI_WIDTH))
-            return;
-        width = notification->pitem->cxy;
-    } else {
-        width = (int)SendMessageW(g_app.EntryList, LVM_GETCOLUMNWIDTH, column, 0);
-    }
-    int kind = KindOfColumn(column, landscape);
+    int kind = KindOfColumn(notification->iItem, landscape);
     if (kind < 0)
         return;
-    if (width < 0)
-        width = 0;
-    if (width > 0xFFFF)
-        width = 0xFFFF;
     if (width == 0)
         PostMessageW(hwnd, WM_APP_RELAYOUT, 0, 0);
     SetOrientationHalf(&g_app.ListColumnWidths[kind], landscape, (WORD)width);

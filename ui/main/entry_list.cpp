@@ -39,26 +39,14 @@ const ArticleRecord *FindArticle(const ItemRecord *item, WORD articleIndex)
     return nullptr;
 }
 
-PaymentRecord *EntryOfRow(int row)
-{
-    HWND list = g_app.EntryList;
-    LVITEMW lvi = {};
-    lvi.mask = LVIF_PARAM;
-    lvi.iItem = row;
-    if (row < 0 || !SendMessageW(list, LVM_GETITEMW, 0, (LPARAM)&lvi))
-        return nullptr;
-    return (PaymentRecord *)lvi.lParam;
-}
-
 static PaymentRecord *LowestSelectedEntry(HWND list)
 {
-    // Asking every row of a long list costs more than asking whether any is selected.
-    if (!SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0))
-        return nullptr;
-    for (int row = (int)SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) - 1; row >= 0; row--)
-        if (SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED)
-            return EntryOfRow(row);
-    return nullptr;
+    int lowest = -1;
+    ForEachSelectedRow(list, [&](int row) {
+        lowest = row;
+        return TRUE;
+    });
+    return EntryOfRow(lowest);
 }
 
 static void FormatCell(int kind, const PaymentRecord *entry, const ItemRecord *item, WCHAR *text)
@@ -88,30 +76,56 @@ static void FormatCell(int kind, const PaymentRecord *entry, const ItemRecord *i
     }
 }
 
-// Inserts the entry's row at its number with the cells of the shown kinds.
-static void InsertEntryRow(HWND list, int number, DWORD shownKinds, PaymentRecord *entry,
-                           const ItemRecord *item)
+// The kind of the entry list's column at a display position, or -1.
+int KindOfColumn(int column)
 {
+    LVCOLUMNW lvc = {};
+    lvc.mask = LVCF_SUBITEM;
+    if (!SendMessageW(g_app.EntryList, LVM_GETCOLUMNW, column, (LPARAM)&lvc) || lvc.iSubItem < 0 ||
+        lvc.iSubItem >= COLUMN_KIND_COUNT)
+        return -1;
+    return lvc.iSubItem;
+}
+
+void ShowEntryCell(NMLVDISPINFOW *request)
+{
+    LVITEMW *cell = &request->item;
+    if (!(cell->mask & LVIF_TEXT) || !cell->pszText || cell->cchTextMax <= 0)
+        return;
+    cell->pszText[0] = 0;
+    const PaymentRecord *entry = EntryOfRow(cell->iItem);
+    int kind = KindOfColumn(cell->iSubItem);
+    if (!entry || kind < 0)
+        return;
     WCHAR text[CELL_TEXT_CAPACITY];
-    int subItem = 0;
-    for (int kind = 0; kind < COLUMN_KIND_COUNT; kind++) {
-        if (!(shownKinds & (1u << kind)))
+    FormatCell(kind, entry, FindItem(entry->ItemIndex), text);
+    lstrcpynW(cell->pszText, text, cell->cchTextMax);
+}
+
+// Typing in the list selects the next row, from the row after the focused one and round to
+// the top, whose first cell begins with the typed text, case ignored.
+int FindEntryRow(const NMLVFINDITEMW *request)
+{
+    const WCHAR *typed = request->lvfi.psz;
+    UINT flags = request->lvfi.flags;
+    int kind = KindOfColumn(0), count = (int)g_app.EntryRowCount;
+    if (!(flags & (LVFI_STRING | LVFI_PARTIAL)) || !typed || kind < 0 || count <= 0)
+        return -1;
+    size_t length = wcslen(typed);
+    int start = request->iStart >= 0 && request->iStart < count ? request->iStart : 0;
+    for (int i = 0; i < count; i++) {
+        int row = (start + i) % count;
+        if (!(flags & LVFI_WRAP) && row < start)
+            break;
+        const PaymentRecord *entry = EntryOfRow(row);
+        if (!entry)
             continue;
-        FormatCell(kind, entry, item, text);
-        LVITEMW lvi = {};
-        lvi.iItem = number;
-        lvi.iSubItem = subItem;
-        lvi.pszText = text;
-        if (subItem == 0) {
-            lvi.mask = LVIF_TEXT | LVIF_PARAM;
-            lvi.lParam = (LPARAM)entry;
-            SendMessageW(list, LVM_INSERTITEMW, 0, (LPARAM)&lvi);
-        } else {
-            lvi.mask = LVIF_TEXT;
-            SendMessageW(list, LVM_SETITEMW, 0, (LPARAM)&lvi);
-        }
-        subItem++;
+        WCHAR text[CELL_TEXT_CAPACITY];
+        FormatCell(kind, entry, FindItem(entry->ItemIndex), text);
+        if ((flags & LVFI_PARTIAL) ? !_wcsnicmp(text, typed, length) : !_wcsicmp(text, typed))
+            return row;
     }
+    return -1;
 }
 
 // Expenses minus incomes over the unlinked entries of known items, in wrapping 32-bit
@@ -133,10 +147,61 @@ static void ShowTotals(HWND hwnd)
     SetDlgItemTextW(hwnd, IDC_CASH, text);
 }
 
+// A refill starts from no selected or focused row and no selection mark, as a list that
+// has dropped every row. Row by row: clearing every row at once visits each of them.
+static void ClearRowStates(HWND list)
+{
+    ForEachSelectedRow(list, [&](int row) {
+        SetRowState(list, row, LVIS_SELECTED, 0);
+        return TRUE;
+    });
+    int focused = (int)SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED);
+    if (focused >= 0)
+        SetRowState(list, focused, LVIS_FOCUSED, 0);
+    SendMessageW(list, LVM_SETSELECTIONMARK, 0, -1);
+}
+
+// The rows of the entries in list order, when there are items and columns to show them in.
+static void FillEntryRows(DWORD shownKinds)
+{
+    LONG count = 0;
+    if (shownKinds && g_app.Items.Next)
+        for (PaymentRecord *entry = g_app.Payments.Next; entry; entry = entry->Next)
+            count++;
+    PaymentRecord **rows = nullptr;
+    if (count)
+        rows = (PaymentRecord **)HeapAlloc(g_app.Heap, 0, count * sizeof(*rows));
+    if (rows) {
+        LONG number = 0;
+        for (PaymentRecord *entry = g_app.Payments.Next; entry; entry = entry->Next)
+            rows[number++] = entry;
+    }
+    SetEntryRows(rows, count);
+}
+
+static int RowOfEntry(const PaymentRecord *entry)
+{
+    if (entry)
+        for (LONG row = 0; row < g_app.EntryRowCount; row++)
+            if (g_app.EntryRows[row] == entry)
+                return row;
+    return -1;
+}
+
+static DWORD SumEntries(void)
+{
+    DWORD sum = 0;
+    if (g_app.Items.Next)
+        for (const PaymentRecord *entry = g_app.Payments.Next; entry; entry = entry->Next)
+            sum = AddToSum(sum, entry, FindItem(entry->ItemIndex));
+    return sum;
+}
+
 void RefillEntryList(HWND hwnd, WPARAM mode, PaymentRecord *shown)
 {
     HWND list = g_app.EntryList;
     if (list && g_app.CashText && g_app.SubtotalText) {
+        // Entries are only compared here: a row's entry may have been released already.
         PaymentRecord *top = shown, *selected = nullptr;
         if (shown)
             selected = mode == REFRESH_SHOW_SELECT ? shown : nullptr;
@@ -146,43 +211,30 @@ void RefillEntryList(HWND hwnd, WPARAM mode, PaymentRecord *shown)
             selected = LowestSelectedEntry(list);
 
         SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-        SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-
-        DWORD sum = 0;
-        int topRow = -1, selectedRow = -1;
-        if (g_app.Payments.Next && g_app.Items.Next) {
-            DWORD shownKinds = OrientationHalf(g_app.DisplayFlags, IsLandscape()) & 0xF;
-            int number = 0;
-            for (PaymentRecord *entry = g_app.Payments.Next; entry; entry = entry->Next) {
-                if (entry == top)
-                    topRow = number;
-                if (entry == selected)
-                    selectedRow = number;
-                const ItemRecord *item = FindItem(entry->ItemIndex);
-                if (shownKinds)
-                    InsertEntryRow(list, number, shownKinds, entry, item);
-                sum = AddToSum(sum, entry, item);
-                number++;
-            }
-        }
+        ClearRowStates(list);
+        FillEntryRows(OrientationHalf(g_app.DisplayFlags, IsLandscape()) & 0xF);
+        // The view stays where it is unless the mode moves it.
+        SendMessageW(list, LVM_SETITEMCOUNT, g_app.EntryRowCount,
+                     LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+        int topRow = RowOfEntry(top), selectedRow = RowOfEntry(selected);
         // The selection first: focusing a row scrolls to it on this platform, and the top
         // row is what the mode asks for.
-        if (selectedRow >= 0) {
-            LVITEMW lvi = {};
-            lvi.stateMask = lvi.state = LVIS_SELECTED | LVIS_FOCUSED;
-            SendMessageW(list, LVM_SETITEMSTATE, selectedRow, (LPARAM)&lvi);
-        }
+        if (selectedRow >= 0)
+            SetRowState(list, selectedRow, LVIS_SELECTED | LVIS_FOCUSED,
+                        LVIS_SELECTED | LVIS_FOCUSED);
         if (topRow >= 0) {
-            // Deleting every row leaves the view where it was scrolled to on this platform;
-            // the top row is counted from the list's top.
+            // The top row is counted from the list's top.
             SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
             ScrollRowToTop(list, topRow);
         }
+        // Under a sort of the user's choice the scroll position is that of the list order,
+        // while the selection moves with its entry.
         if (g_app.SortState.Kind != 0 || g_app.SortState.AscendingMask != 0)
-            SendMessageW(list, LVM_SORTITEMS, (WPARAM)&g_app.SortState, (LPARAM)CompareEntries);
+            SortEntryRows(list);
         SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list, nullptr, TRUE);
 
-        g_app.NetTotal = (LONG)sum;
+        g_app.NetTotal = (LONG)SumEntries();
         ShowTotals(hwnd);
     }
     PostMessageW(hwnd, WM_APP_UPDATE_MENU, 0, 0);

@@ -38,8 +38,10 @@ static int CreateMainChildren(HWND hwnd)
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
 
     const ChildWindowRecord children[] = {
-        {&g_app.EntryList, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT,
-         IDC_ENTRY_LIST},
+        // The rows' cells are asked for as they are drawn (g_app.EntryRows): a list view that
+        // keeps a copy of every row takes seconds and hundreds of megabytes for a long ledger.
+        {&g_app.EntryList, WC_LISTVIEWW, L"",
+         WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_OWNERDATA, IDC_ENTRY_LIST},
         {&g_app.SubtotalLabel, L"Static", L"小計", STATIC_RIGHT, IDC_SUBTOTAL_LABEL},
         {&g_app.SubtotalText, L"Static", L"", STATIC_RIGHT, IDC_SUBTOTAL},
         {&g_app.CashLabel, L"Static", L"現金", STATIC_RIGHT, IDC_CASH_LABEL},
@@ -76,6 +78,7 @@ static void DestroyMainChildren(void)
     if (g_app.DashPen)
         DeleteObject(g_app.DashPen);
     g_app.DashPen = nullptr;
+    ForgetEntryRows(nullptr);
     PostQuitMessage(0);
 }
 
@@ -108,11 +111,20 @@ static void OnSettingChange(HWND hwnd, WPARAM wParam, LPARAM lParam)
 static LRESULT OnNotify(HWND hwnd, NMHDR *hdr)
 {
     switch (hdr->code) {
-    case LVN_DELETEALLITEMS:
-        // Nothing is kept per row, so the list may drop its rows without a notification
-        // for each one, which makes emptying a long list much cheaper.
+    case LVN_GETDISPINFOW:
         if (hdr->idFrom == IDC_ENTRY_LIST)
+            ShowEntryCell((NMLVDISPINFOW *)hdr);
+        break;
+    case LVN_ODFINDITEMW:
+        if (hdr->idFrom == IDC_ENTRY_LIST)
+            return FindEntryRow((NMLVFINDITEMW *)hdr);
+        break;
+    case LVN_DELETEALLITEMS:
+        // The layout empties the list when it rebuilds the columns; the rows go with it.
+        if (hdr->idFrom == IDC_ENTRY_LIST) {
+            ForgetEntryRows(nullptr);
             return TRUE;
+        }
         break;
     case LVN_COLUMNCLICK:
         if (hdr->idFrom == IDC_ENTRY_LIST)

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the entry list, the two totals and the window's private messages.
 #include <windows.h>
+#include <commctrl.h>
 #include "model/ledger.h"
 #include "ui/layout/orientation.h" // IsLandscape
 
@@ -46,14 +47,24 @@ struct ChildWindowRecord {
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 int CreateChildWindows(HWND parent, const ChildWindowRecord *table);
-// Sort callback of the entry list; sortState points to a SortStateRecord.
+// The comparison the entry list sorts by; sortState points to a SortStateRecord.
 int CALLBACK CompareEntries(LPARAM first, LPARAM second, LPARAM sortState);
 int ScrollRowToTop(HWND listView, int row);
 void ForceRelayout(HWND hwnd, HWND listView);
+// The width that HDN_ENDTRACKW or HDN_DIVIDERDBLCLICKW from the list's own header gives its
+// column, within 0 to 0xFFFF; FALSE for another header or a notification without a width.
+BOOL HeaderNotificationWidth(HWND listView, const NMHEADERW *notification, int *width);
 
 // The entry that a row of the entry list stands for, or null; every reader of a row's entry
 // goes through it.
 PaymentRecord *EntryOfRow(int row);
+// Call before releasing entries: the rows of entry (of every entry when it is null) stand for
+// none until the next refill, so that nothing reads a released entry through its row.
+void ForgetEntryRows(const PaymentRecord *entry);
+
+// Every command that changes entries clears the list's selection mark before it posts its
+// refill.
+void ClearSelectionMark(void);
 
 // Runs dialog template templateId modally, owned by owner; -1 when the template is missing.
 INT_PTR RunDialog(HWND owner, int templateId, DLGPROC proc, LPARAM param);

@@ -8,13 +8,21 @@
 static const WCHAR NOT_STORED[] =
     L"変更を保存できませんでした。\n変更は保持され、次の保存または終了時にもう一度保存します。";
 
+// The configuration is no database that RewriteLedger replaces: all its groups are written.
 static BOOL StoreMarked(void)
 {
-    if (!g_app.UnstoredDatabases)
-        return TRUE;
-    if (!RewriteLedger(g_app.UnstoredDatabases))
-        return FALSE;
-    g_app.UnstoredDatabases = 0;
+    DWORD databases = g_app.UnstoredDatabases & ~DBSEL_CONFIGURE;
+    if (databases) {
+        if (!RewriteLedger(databases))
+            return FALSE;
+        g_app.UnstoredDatabases &= ~databases;
+    }
+    if (g_app.UnstoredDatabases & DBSEL_CONFIGURE) {
+        if (!WriteLedgerRecord(DBSEL_CONFIGURE,
+                               CFG_DISPLAY | CFG_LIST_COLUMNS | CFG_ITEM_COLUMNS | CFG_LINKS))
+            return FALSE;
+        g_app.UnstoredDatabases &= ~DBSEL_CONFIGURE;
+    }
     return TRUE;
 }
 

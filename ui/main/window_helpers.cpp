@@ -52,3 +52,21 @@ void ForceRelayout(HWND hwnd, HWND listView)
     SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
+
+BOOL HeaderNotificationWidth(HWND listView, const NMHEADERW *notification, int *width)
+{
+    if (notification->hdr.hwndFrom != (HWND)SendMessageW(listView, LVM_GETHEADER, 0, 0))
+        return FALSE;
+    if (notification->hdr.code == HDN_ENDTRACKW) {
+        if (!notification->pitem || !(notification->pitem->mask & HDI_WIDTH))
+            return FALSE;
+        *width = notification->pitem->cxy;
+    } else {
+        *width = (int)SendMessageW(listView, LVM_GETCOLUMNWIDTH, notification->iItem, 0);
+    }
+    if (*width < 0)
+        *width = 0;
+    if (*width > 0xFFFF)
+        *width = 0xFFFF;
+    return TRUE;
+}

@@ -1,0 +1,14 @@
+// The input method is on for names and notes and off for amounts.
+#include "ui/entry/detail_page_parts.h"
+#include <imm.h>
+
+void SetInputMethod(HWND page, BOOL open)
+{
+    HIMC context = ImmGetContext(page);
+    if (!context)
+        return;
+    // The handheld takes a null context for the focused field's; here the page's own
+    // context is the one that follows the focus.
+    ImmSetOpenStatus(context, open);
+    ImmReleaseContext(page, context);
+}

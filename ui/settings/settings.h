@@ -1,0 +1,20 @@
+#pragma once
+// The settings dialogs and the main window's commands that run them. Each command is given
+// the main window, which owns the dialog and gets the refill.
+#include <windows.h>
+
+INT_PTR CALLBACK ItemSettingsDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK DisplaySettingsDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK LinkSettingsDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK InitialMoneyDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK AboutDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Rebuilds the four link combos so that an item chosen in one is offered in none of the
+// others, keeping each one's choice. 0 when its text buffer can't be had.
+int FillLinkCombos(HWND dlg);
+
+void RunItemSettingsCommand(HWND hwnd);
+void RunDisplaySettingsCommand(HWND hwnd);
+void RunLinkSettingsCommand(HWND hwnd);
+void RunInitialMoneyCommand(HWND hwnd);
+void RunAboutCommand(HWND hwnd);
