@@ -89,13 +89,44 @@ start_device_screen() { # [private]
     export NUVARO_HOST_DISPLAY=$host
 }
 
+# Japanese Windows' money settings for ja-JP where Wine's ja-JP data differ from them: a
+# negative amount as -¥1 (Wine: (￥1)) and the yen sign U+00A5 (Wine: the fullwidth U+FFE5).
+# Each line: the value's name, the value, and the line the prefix's user.reg holds for it.
+JAPANESE_REGIONAL_SETTINGS='iNegCurr 1 "iNegCurr"="1"
+sCurrency ¥ "sCurrency"="\xa5"'
+
+# Wine keeps them as the user's settings of the Japanese user locale and rewrites them all
+# from its own data when a process of another user locale starts, so they only reach Japanese
+# runs. Whether the prefix holds them, read from its registry file without starting Wine:
+japanese_regional_settings_set() {
+    local section name value line
+    section=$(sed -n '/^\[Control Panel\\\\International\]/,/^\[/p' "$WINEPREFIX/user.reg" 2>/dev/null || true)
+    grep -qxF '"Locale"="00000411"' <<<"$section" || return 1
+    while read -r name value line; do
+        grep -qxF "$line" <<<"$section" || return 1
+    done <<<"$JAPANESE_REGIONAL_SETTINGS"
+}
+
+set_japanese_regional_settings() {
+    local name value line
+    echo "setting the Japanese regional settings in $WINEPREFIX"
+    while read -r name value line; do
+        LC_ALL=ja_JP.UTF-8 "$WINE" reg add 'HKCU\Control Panel\International' /v "$name" \
+            /d "$value" /f </dev/null >/dev/null 2>&1
+    done <<<"$JAPANESE_REGIONAL_SETTINGS"
+    "$WINESERVER" -w
+}
+
+# A prefix made before the regional settings were, or one a run in another locale rewrote,
+# gets them when it lacks them.
 ensure_prefix() {
-    [ -f "$WINEPREFIX/.nuvaro-ready" ] && return 0
+    [ -f "$WINEPREFIX/.nuvaro-ready" ] && japanese_regional_settings_set && return 0
     mkdir -p "$(dirname "$WINEPREFIX")"
-    # Runs started together on a new cache make the prefix once.
+    # Runs started together make or mend the prefix once.
     exec 8>"$WINEPREFIX.lock"
     flock 8
     if [ -f "$WINEPREFIX/.nuvaro-ready" ]; then
+        japanese_regional_settings_set || set_japanese_regional_settings
         flock -u 8
         return 0
     fi
@@ -106,6 +137,7 @@ ensure_prefix() {
     "$WINESERVER" -w
     mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
     cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    set_japanese_regional_settings
     touch "$WINEPREFIX/.nuvaro-ready"
     flock -u 8
 }
@@ -142,11 +174,12 @@ use_private_prefix() {
 start_wineserver() {
     "$WINESERVER" -p
     WINESERVER_STARTED=1
-    "$WINE" wineboot </dev/null >/dev/null 2>&1
+    # In the Japanese user locale, which keeps the regional settings (ensure_prefix) in place.
+    LC_ALL=ja_JP.UTF-8 "$WINE" wineboot </dev/null >/dev/null 2>&1
     # Wine's font resolution, which it does not take from the X server: the device's, per run,
     # as the prefix is shared between runs of either size.
-    "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "${DEVICE_DPI:-96}" \
-        /f >/dev/null 2>&1
+    LC_ALL=ja_JP.UTF-8 "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+        /d "${DEVICE_DPI:-96}" /f >/dev/null 2>&1
 }
 
 build_project() {

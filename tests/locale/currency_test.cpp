@@ -133,6 +133,7 @@ TEST_F(Currency, GroupsOfThreeRepeated)
     EXPECT_EQ(std::wstring::npos, Money(999).find(separator));
 }
 
+// The Japanese device's yen sign is U+00A5, and its negative amounts lead with a minus.
 TEST_F(Currency, AmountsAsTheJapaneseAndTheUsDevicesShowThem)
 {
     const LCID locale = GetSystemDefaultLCID();
@@ -142,12 +143,12 @@ TEST_F(Currency, AmountsAsTheJapaneseAndTheUsDevicesShowThem)
         LONG amount;
         const WCHAR *japanese, *us;
     } cases[] = {
-        {1234, L"￥1,234", L"$1,234.00"},
-        {0, L"￥0", L"$0.00"},
-        {999, L"￥999", L"$999.00"},
-        {1234567, L"￥1,234,567", L"$1,234,567.00"},
-        {-172552, L"(￥172,552)", L"($172,552.00)"},
-        {-5, L"(￥5)", L"($5.00)"},
+        {1234, L"¥1,234", L"$1,234.00"},
+        {0, L"¥0", L"$0.00"},
+        {999, L"¥999", L"$999.00"},
+        {1234567, L"¥1,234,567", L"$1,234,567.00"},
+        {-172552, L"-¥172,552", L"($172,552.00)"},
+        {-5, L"-¥5", L"($5.00)"},
     };
     LoadCurrencyFormat();
     for (const Case &c : cases) {

@@ -12,10 +12,10 @@ struct DeviceTexts {
     bool MonthFirst;
 };
 
-// The Japanese device and the US one. In a run of another locale every text is one that no
-// program shows, so that the comparisons fail.
+// The Japanese device (the yen sign U+00A5, a leading minus) and the US one. In a run of
+// another locale every text is one that no program shows, so that the comparisons fail.
 static const DeviceTexts DEVICES[] = {
-    {0x0411, L"￥", L"", L"(￥", L")", L"%d/%d/%d", false},
+    {0x0411, L"¥", L"", L"-¥", L"", L"%d/%d/%d", false},
     {0x0409, L"$", L".00", L"($", L")", L"%d/%d/%d", true},
 };
 
