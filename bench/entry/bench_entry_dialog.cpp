@@ -19,6 +19,7 @@
 #include "platform/shell/shell.h"
 #include "res/resource.h"
 #include "storage/storage.h"
+#include "tests/support/test_support.h"
 #include "ui/entry/entry_dialog.h"
 #include "ui/main/main_window.h"
 
@@ -53,25 +54,19 @@ static void BuildLedger(int entries)
     }
 }
 
-static std::wstring MakeObjectStore(int entries)
+static std::wstring StoreBenchLedger(int entries)
 {
-    WCHAR temp[MAX_PATH], folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    GetTempFileNameW(temp, L"nmd", 0, folder);
-    DeleteFileW(folder);
-    CreateDirectoryW(folder, nullptr);
-    SetEnvironmentVariableW(L"NUVARO_OBJECT_STORE", folder);
+    std::wstring folder = MakeObjectStore(L"nmd");
     EnsureLedgerVolume();
     BuildLedger(entries);
     RewriteLedger(DBSEL_INITIAL_MONEY | DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS);
     return folder;
 }
 
-static void RemoveObjectStore(const std::wstring &folder)
+static void RemoveBenchLedger(const std::wstring &folder)
 {
     FreeLedger();
-    DeleteFileW((folder + L"\\NuvaroMemoWM.vol").c_str());
-    RemoveDirectoryW(folder.c_str());
+    RemoveObjectStore(folder);
 }
 
 static void PumpUntilIdle(void)
@@ -249,7 +244,7 @@ int main()
     LoadStringW(g_app.Instance, IDS_APP_TITLE, g_app.WindowTitle, 100);
 
     printf("entry dialog, 100,000 entries, 50 items, 1,000 articles of use counts to 10,000:\n");
-    std::wstring store = MakeObjectStore(100000);
+    std::wstring store = StoreBenchLedger(100000);
     HWND main = OpenMainWindow();
     TimeNewCommand(main);
     TimeFillArticleList();
@@ -257,9 +252,9 @@ int main()
     PumpUntilIdle();
     printf("one stored change:\n");
     TimeStores(100000);
-    RemoveObjectStore(store);
-    store = MakeObjectStore(100);
+    RemoveBenchLedger(store);
+    store = StoreBenchLedger(100);
     TimeStores(100);
-    RemoveObjectStore(store);
+    RemoveBenchLedger(store);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "platform/device/object_store.h"
 #include "platform/shell/shell.h"
 #include "storage/storage.h"
+#include "tests/support/test_support.h"
 
 static void BuildLedger(int entries)
 {
@@ -38,32 +39,6 @@ static void BuildLedger(int entries)
     g_app.InitMoney = 1000000;
 }
 
-static void UseFreshObjectStore(void)
-{
-    WCHAR temp[MAX_PATH], folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    GetTempFileNameW(temp, L"nxb", 0, folder);
-    DeleteFileW(folder);
-    CreateDirectoryW(folder, NULL);
-    SetEnvironmentVariableW(OBJECT_STORE_VARIABLE, folder);
-}
-
-// Deletes what a run left in its object store, and the store.
-static void RemoveObjectStore(void)
-{
-    static const WCHAR *const files[] = {L"\\My Documents\\import.txt",
-                                         L"\\My Documents\\import.bak",
-                                         L"\\My Documents\\特別品名.csv", LEDGER_VOLUME_PATH};
-    WCHAR path[MAX_PATH];
-    for (const WCHAR *file : files)
-        if (DevicePathToHostPath(file, path, MAX_PATH))
-            DeleteFileW(path);
-    if (DevicePathToHostPath(L"\\My Documents", path, MAX_PATH))
-        RemoveDirectoryW(path);
-    if (ObjectStoreRoot(path, MAX_PATH))
-        RemoveDirectoryW(path);
-}
-
 static double FileMegabytes(const WCHAR *name)
 {
     WCHAR path[MAX_PATH];
@@ -77,7 +52,7 @@ static double FileMegabytes(const WCHAR *name)
 
 static int BenchExportAndSettle(int entries)
 {
-    UseFreshObjectStore();
+    std::wstring store = MakeObjectStore(L"nxb");
     BuildLedger(entries);
     if (!EnsureLedgerVolume() ||
         !RewriteLedger(DBSEL_INITIAL_MONEY | DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS))
@@ -99,13 +74,13 @@ static int BenchExportAndSettle(int entries)
     printf("%7d entries  settlement: in memory with its export %6.1f ms, stored %6.1f ms\n",
            entries, settled, stored);
     FreeLedger();
-    RemoveObjectStore();
+    RemoveObjectStore(store);
     return ok ? 0 : 1;
 }
 
 static int BenchImport(int rows)
 {
-    UseFreshObjectStore();
+    std::wstring store = MakeObjectStore(L"nxb");
     if (!EnsureLedgerVolume())
         return 1;
     // Groups of twenty rows and a total row, in Shift-JIS as a spreadsheet writes them.
@@ -141,7 +116,7 @@ static int BenchImport(int rows)
     printf("%7d rows     import: median of 5 %6.1f ms, its stored rewrite %6.1f ms\n", rows,
            Median(runs), stored);
     FreeLedger();
-    RemoveObjectStore();
+    RemoveObjectStore(store);
     return ok ? 0 : 1;
 }
 

@@ -25,6 +25,7 @@
 #include "platform/shell/shell.h"
 #include "res/resource.h"
 #include "storage/storage.h"
+#include "tests/support/test_support.h"
 #include "ui/main/main_window.h"
 
 static const WCHAR CLASS_NAME[] = L"NuvaroMemoWM";
@@ -57,14 +58,9 @@ static void BuildLedger(int entries)
     g_app.InitMoney = 1000000;
 }
 
-static std::wstring MakeObjectStore(int entries)
+static std::wstring StoreBenchLedger(int entries)
 {
-    WCHAR temp[MAX_PATH], folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    GetTempFileNameW(temp, L"nmb", 0, folder);
-    DeleteFileW(folder);
-    CreateDirectoryW(folder, nullptr);
-    SetEnvironmentVariableW(L"NUVARO_OBJECT_STORE", folder);
+    std::wstring folder = MakeObjectStore(L"nmb");
     EnsureLedgerVolume();
     BuildLedger(entries);
     RewriteLedger(DBSEL_INITIAL_MONEY | DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS);
@@ -72,12 +68,6 @@ static std::wstring MakeObjectStore(int entries)
     WriteLedgerRecord(DBSEL_CONFIGURE, CFG_DISPLAY | CFG_LINKS);
     FreeLedger();
     return folder;
-}
-
-static void RemoveObjectStore(const std::wstring &folder)
-{
-    DeleteFileW((folder + L"\\NuvaroMemoWM.vol").c_str());
-    RemoveDirectoryW(folder.c_str());
 }
 
 static std::wstring PathNextToBench(const WCHAR *fileName)
@@ -266,7 +256,7 @@ int main()
 
     std::vector<ProcessRun> programRuns;
     for (int entries : SIZES) {
-        std::wstring store = MakeObjectStore(entries);
+        std::wstring store = StoreBenchLedger(entries);
         programRuns.push_back(
             MedianRun(PathNextToBench(L"NuvaroMemoWM.exe"), CLASS_NAME,
                       [entries](HWND main) { return LedgerShown(main, entries); }));

@@ -12,6 +12,7 @@
 #include "model/ledger_lists.h"
 #include "platform/device/object_store.h"
 #include "storage/storage.h"
+#include "tests/support/test_support.h"
 
 static void BuildLedger(int entries)
 {
@@ -121,14 +122,9 @@ int main(int argc, char **argv)
         return strcmp(argv[1], "build") == 0 ? Build(entries) : Load(entries);
     }
 
-    WCHAR temp[MAX_PATH], folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
     int failed = 0;
     for (int entries : {10000, 100000}) {
-        GetTempFileNameW(temp, L"nvb", 0, folder);
-        DeleteFileW(folder);
-        CreateDirectoryW(folder, NULL);
-        SetEnvironmentVariableW(OBJECT_STORE_VARIABLE, folder);
+        std::wstring folder = MakeObjectStore(L"nvb");
         failed |= RunChild(L"build", entries);
         failed |= RunChild(L"load", entries);
         WCHAR volume[MAX_PATH];
@@ -137,9 +133,8 @@ int main(int argc, char **argv)
             if (GetFileAttributesExW(volume, GetFileExInfoStandard, &data))
                 printf("%7d entries  volume file %.1f MB\n", entries,
                        data.nFileSizeLow / 1048576.0);
-            DeleteFileW(volume);
         }
-        RemoveDirectoryW(folder);
+        RemoveObjectStore(folder);
     }
     if (failed)
         printf("a run failed\n");
