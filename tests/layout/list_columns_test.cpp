@@ -85,16 +85,6 @@ TEST_F(ListColumns, AllFourKindsWithTheirDefaultWidths)
     EXPECT_EQ(0xFu, GetListColumnSet(list));
 }
 
-// The width the list itself gives its first column to show its widest row whole.
-int WidthTheListWants(HWND list)
-{
-    int stored = ListViewColumnWidth(list, 0);
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
-    int wanted = ListViewColumnWidth(list, 0);
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, stored);
-    return wanted;
-}
-
 // Every date of the year in the picture, as rows, fits the measured default.
 TEST_F(ListColumns, DefaultDateWidthHoldsEveryDateOfThePicture)
 {
@@ -121,7 +111,7 @@ TEST_F(ListColumns, DefaultDateWidthHoldsEveryDateOfThePicture)
             item.pszText = text;
             SendMessageW(list, LVM_INSERTITEMW, 0, (LPARAM)&item);
         }
-        EXPECT_GE(ListViewColumnWidth(list, 0), WidthTheListWants(list)) << picture;
+        EXPECT_GE(ListViewColumnWidth(list, 0), ListViewAutosizeWidth(list, 0)) << picture;
         SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     }
 }

@@ -37,16 +37,6 @@ TEST_F(MainWindowTest, HiddenWithTheWaitCursorUntilTheLoadedLedgerIsLaidOut)
     ASSERT_TRUE(PumpUntil([this] { return ListViewRowCount(List()) == 1; }));
 }
 
-// The width the list itself gives the date column to show its widest row whole.
-int WidthTheListWants(HWND list)
-{
-    int stored = ListViewColumnWidth(list, 0);
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
-    int wanted = ListViewColumnWidth(list, 0);
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, stored);
-    return wanted;
-}
-
 TEST_F(MainWindowTest, WithoutStoredWidthsTheWidestDatesFitTheirColumn)
 {
     ItemRecord *food = AddItem(1, L"食費");
@@ -59,7 +49,7 @@ TEST_F(MainWindowTest, WithoutStoredWidthsTheWidestDatesFitTheirColumn)
 
     int width = ListViewColumnWidth(List(), 0);
     EXPECT_EQ(width, LOWORD(g_app.ListColumnWidths[COLUMN_DATE])) << "the default is stored";
-    EXPECT_GE(width, WidthTheListWants(List()));
+    EXPECT_GE(width, ListViewAutosizeWidth(List(), 0));
 }
 
 TEST_F(MainWindowTest, StoredDateWidthIsUsedAsStored)

@@ -39,6 +39,15 @@ int ListViewColumnWidth(HWND listView, int column)
     return (int)SendMessageW(listView, LVM_GETCOLUMNWIDTH, column, 0);
 }
 
+int ListViewAutosizeWidth(HWND listView, int column)
+{
+    int own = ListViewColumnWidth(listView, column);
+    SendMessageW(listView, LVM_SETCOLUMNWIDTH, column, LVSCW_AUTOSIZE);
+    int wanted = ListViewColumnWidth(listView, column);
+    SendMessageW(listView, LVM_SETCOLUMNWIDTH, column, own);
+    return wanted;
+}
+
 int ListViewRowCount(HWND listView)
 {
     return (int)SendMessageW(listView, LVM_GETITEMCOUNT, 0, 0);

@@ -21,6 +21,9 @@ std::wstring ClassNameOf(HWND hwnd);
 int ListViewColumnCount(HWND listView);
 std::wstring ListViewColumnTitle(HWND listView, int column);
 int ListViewColumnWidth(HWND listView, int column);
+// The width the list itself gives a column to show its widest row whole; the column keeps
+// its own width.
+int ListViewAutosizeWidth(HWND listView, int column);
 int ListViewRowCount(HWND listView);
 std::wstring ListViewCellText(HWND listView, int row, int column);
 std::vector<std::vector<std::wstring>> ListViewRows(HWND listView);
