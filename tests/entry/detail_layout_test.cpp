@@ -19,13 +19,7 @@ INT_PTR CALLBACK PlainPageProc(HWND, UINT msg, WPARAM, LPARAM)
 class DetailLayoutTest : public EntryTest
 {
   protected:
-    HWND page = nullptr;
-    void TearDown() override
-    {
-        if (page)
-            DestroyWindow(page);
-        EntryTest::TearDown();
-    }
+    HWND page = nullptr; // a child of pageParent, which goes with the test
     bool Unmoved(const RECT &before, int id) const
     {
         RECT now = RectOf(id);

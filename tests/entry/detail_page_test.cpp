@@ -9,13 +9,7 @@ namespace
 class DetailPageTest : public EntryTest
 {
   protected:
-    HWND page = nullptr;
-    void TearDown() override
-    {
-        if (page)
-            DestroyWindow(page);
-        EntryTest::TearDown();
-    }
+    HWND page = nullptr; // a child of pageParent, which goes with the test
     HWND Field(int id) const
     {
         return GetDlgItem(page, id);

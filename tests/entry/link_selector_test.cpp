@@ -8,7 +8,7 @@ namespace
 class LinkSelectorTest : public EntryTest
 {
   protected:
-    HWND page = nullptr;
+    HWND page = nullptr; // a child of pageParent, which goes with the test
     ItemRecord *card = nullptr, *bank = nullptr;
     ArticleRecord *visa, *jcb, *memo, *amex, *savings, *deposit;
 
@@ -31,12 +31,6 @@ class LinkSelectorTest : public EntryTest
         g_app.MaxLinkCount = 3;
         g_app.MaxArticleNameLength = 4;
         AllocateLinkChoices(3);
-    }
-    void TearDown() override
-    {
-        if (page)
-            DestroyWindow(page);
-        EntryTest::TearDown();
     }
     static ArticleRecord *Target(ItemRecord *item, WORD index, const wchar_t *name, DWORD links)
     {
