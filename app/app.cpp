@@ -11,6 +11,12 @@
 
 #define NAME_CAPACITY 100
 
+// What was not read is left on the volume as it is: nothing of this run is stored over it.
+static const WCHAR LEDGER_NOT_LOADED[] =
+    L"家計簿を読み込めませんでした。\n"
+    L"保存されている家計簿と設定は、このまま終了しても変更されません。"
+    L"読み込むには、いったん終了してから起動し直してください。";
+
 ATOM RegisterMainWindowClass(HINSTANCE instance, const wchar_t *className)
 {
     WNDCLASSW wc = {};
@@ -70,6 +76,29 @@ void FitMainWindow(HWND hwnd)
         PostMessageW(hwnd, WM_APP_REFRESH_LIST, REFRESH_KEEP, 0);
 }
 
+// Two copies started at the same moment would both look for the other's window before
+// either exists; the first to create the named mutex runs, and the other waits for that
+// one's window. The mutex is held until the process ends. *window: the other copy's window,
+// null when none showed.
+static BOOL AnotherCopyRuns(const WCHAR *className, HWND *window)
+{
+    HANDLE mutex;
+    int waits;
+
+    *window = FindWindowW(className, g_app.WindowTitle);
+    if (*window)
+        return TRUE;
+    mutex = CreateMutexW(nullptr, FALSE, className);
+    if (!mutex || GetLastError() != ERROR_ALREADY_EXISTS)
+        return FALSE;
+    CloseHandle(mutex);
+    for (waits = 0; waits < 100 && !*window; waits++) {
+        Sleep(50);
+        *window = FindWindowW(className, g_app.WindowTitle);
+    }
+    return TRUE;
+}
+
 BOOL InitInstance(HINSTANCE instance, int showCommand)
 {
     (void)showCommand; // the window is created visible
@@ -82,12 +111,13 @@ BOOL InitInstance(HINSTANCE instance, int showCommand)
     LoadStringW(instance, IDS_APP_TITLE, g_app.WindowTitle, NAME_CAPACITY);
     LoadStringW(instance, IDS_WINDOW_CLASS, className, NAME_CAPACITY);
 
-    HWND running = FindWindowW(className, g_app.WindowTitle);
-    if (running) {
+    HWND running;
+    if (AnotherCopyRuns(className, &running)) {
         // The handheld brings a window's owned pop-ups along when the handle's low bit is
         // set; here that handle names no window, and the pop-up last active is brought
         // forward instead (the window itself when it has none).
-        SetForegroundWindow(GetLastActivePopup(running));
+        if (running)
+            SetForegroundWindow(GetLastActivePopup(running));
         return FALSE;
     }
 
@@ -115,6 +145,8 @@ BOOL InitInstance(HINSTANCE instance, int showCommand)
     LoadLocaleFormats();
     FitMainWindow(hwnd);
     UpdateWindow(hwnd);
+    if (g_app.UnloadedDatabases)
+        ShowFailureMessage(hwnd, LEDGER_NOT_LOADED);
     return TRUE;
 }
 

@@ -177,6 +177,8 @@ static BOOL WriteConfiguration(DWORD mask)
 
 BOOL WriteLedgerRecord(DWORD selector, DWORD key)
 {
+    if (selector & g_app.UnloadedDatabases)
+        return FALSE;
     switch (selector) {
     case DBSEL_PAYMENTS:
     case DBSEL_ARTICLE:
@@ -196,7 +198,8 @@ BOOL DeleteLedgerRecord(DWORD selector, CEOID id)
     CEOID *recordId;
     BOOL result = FALSE;
 
-    if (id == 0 || (selector != DBSEL_PAYMENTS && selector != DBSEL_ARTICLE))
+    if (id == 0 || (selector != DBSEL_PAYMENTS && selector != DBSEL_ARTICLE) ||
+        (selector & g_app.UnloadedDatabases))
         return FALSE;
     db = OpenLedgerSessionDatabase(selector, &volume, &session);
     if (db == INVALID_HANDLE_VALUE)
