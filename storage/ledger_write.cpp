@@ -145,7 +145,7 @@ BOOL WriteConfigurationGroups(HANDLE session, CEGUID *volume, DWORD mask)
     };
     CEOID oid = 0;
     HANDLE db = OpenLedgerDatabase(DBSEL_CONFIGURE, session, volume, &oid);
-    BOOL result = FALSE;
+    BOOL written = FALSE, failed = FALSE;
     int g, i;
 
     if (db == INVALID_HANDLE_VALUE)
@@ -153,14 +153,14 @@ BOOL WriteConfigurationGroups(HANDLE session, CEGUID *volume, DWORD mask)
     for (g = 0; g < 4; g++) {
         if (!(mask & groups[g].Group))
             continue;
-        result = TRUE;
+        written = TRUE;
         for (i = 0; i < groups[g].Count; i++) {
             if (!WriteConfigurationRecord(db, groups[g].FirstType + i))
-                result = FALSE;
+                failed = TRUE;
         }
     }
     CloseHandle(db);
-    return result;
+    return written && !failed;
 }
 
 static BOOL WriteConfiguration(DWORD mask)
