@@ -77,25 +77,30 @@ void FitMainWindow(HWND hwnd)
 }
 
 // Two copies started at the same moment would both look for the other's window before
-// either exists; the first to create the named mutex runs, and the other waits for that
-// one's window. The mutex is held until the process ends. *window: the other copy's window,
-// null when none showed.
+// either exists. The first to create the named mutex owns it until its process ends, after
+// its exit has stored the settings; another copy waits for that one's window, or for its end
+// and then runs. *window: the other copy's window, null when none showed.
 static BOOL AnotherCopyRuns(const WCHAR *className, HWND *window)
 {
     HANDLE mutex;
+    DWORD wait;
     int waits;
 
     *window = FindWindowW(className, g_app.WindowTitle);
     if (*window)
         return TRUE;
-    mutex = CreateMutexW(nullptr, FALSE, className);
+    mutex = CreateMutexW(nullptr, TRUE, className);
     if (!mutex || GetLastError() != ERROR_ALREADY_EXISTS)
         return FALSE;
-    CloseHandle(mutex);
-    for (waits = 0; waits < 100 && !*window; waits++) {
-        Sleep(50);
+    for (waits = 0; waits < 200; waits++) {
+        wait = WaitForSingleObject(mutex, 50);
+        if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
+            return FALSE;
         *window = FindWindowW(className, g_app.WindowTitle);
+        if (*window)
+            break;
     }
+    CloseHandle(mutex);
     return TRUE;
 }
 

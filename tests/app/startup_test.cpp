@@ -383,35 +383,48 @@ TEST_F(StartUpTest, AStartWhileTheVolumeIsBusyIsToldAndLeavesTheStoredLedgerAsIt
     EXPECT_EQ(5, StoredEntries());
 }
 
-// A copy started while another is starting, before that one's window exists (the test holds
-// the name the starting copy holds), does not run: it waits for that window, shows it and
-// ends, leaving the volume alone.
-TEST_F(StartUpTest, ACopyStartedWhileAnotherStartsShowsThatOneOnceItsWindowIsThere)
+// A copy started while another holds the start (the test holds the name that copy holds,
+// with no window yet) does not run beside it: when that one's window appears, the new copy
+// shows it and ends, leaving the volume alone; when that one ends without a window, as a copy
+// that is shutting down does, the new copy runs.
+TEST_F(StartUpTest, ACopyStartedWhileAnotherStartsOrEndsWaitsForIt)
 {
     const DWORD listWidths[4] = {}, itemWidths[2] = {};
     const WORD links[4] = {};
     StoreLedger(0, listWidths, itemWidths, links);
-    std::string before = FileBytes(VolumePath());
-    HANDLE starting = CreateMutexW(nullptr, TRUE, CLASS_NAME);
-    ASSERT_TRUE(starting);
-
-    ChildProcess child;
-    ASSERT_TRUE(Start(&child));
-    EXPECT_FALSE(WaitForWindow(CLASS_NAME, TITLE, 1500)) << "the second copy made a window";
     WNDCLASSW wc = {};
     wc.lpfnWndProc = DefWindowProcW;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = CLASS_NAME;
     ASSERT_TRUE(RegisterClassW(&wc));
-    HWND other = CreateWindowExW(0, CLASS_NAME, TITLE, WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
-                                 nullptr, wc.hInstance, nullptr);
-    ASSERT_TRUE(other);
-    EXPECT_EQ(0, WaitChild(&child));
-    EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == other; }, 3000));
-    EXPECT_EQ(before, FileBytes(VolumePath()));
-    DestroyWindow(other);
+
+    for (bool otherShowsItsWindow : {true, false}) {
+        SCOPED_TRACE(otherShowsItsWindow ? "the other shows its window" : "the other ends");
+        std::string before = FileBytes(VolumePath());
+        HANDLE other = CreateMutexW(nullptr, TRUE, CLASS_NAME);
+        ASSERT_TRUE(other);
+        ChildProcess child;
+        ASSERT_TRUE(Start(&child));
+        EXPECT_FALSE(WaitForWindow(CLASS_NAME, TITLE, 1500)) << "the new copy made a window";
+        if (otherShowsItsWindow) {
+            HWND window = CreateWindowExW(0, CLASS_NAME, TITLE, WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                          nullptr, nullptr, wc.hInstance, nullptr);
+            ASSERT_TRUE(window);
+            EXPECT_EQ(0, WaitChild(&child));
+            EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == window; }, 3000));
+            EXPECT_EQ(before, FileBytes(VolumePath()));
+            DestroyWindow(window);
+            CloseHandle(other);
+        } else {
+            ReleaseMutex(other);
+            CloseHandle(other);
+            HWND main = WaitForLedgerShown(5);
+            ASSERT_TRUE(main);
+            PostMessageW(main, WM_CLOSE, 0, 0);
+            EXPECT_EQ(0, WaitChild(&child));
+        }
+    }
     UnregisterClassW(CLASS_NAME, wc.hInstance);
-    CloseHandle(starting);
 }
 
 // Two copies started at the same moment, round after round: one runs on the ledger, the
