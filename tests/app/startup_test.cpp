@@ -400,13 +400,13 @@ TEST_F(StartUpTest, ACopyStartedWhileAnotherStartsOrEndsWaitsForIt)
 
     for (bool otherShowsItsWindow : {true, false}) {
         SCOPED_TRACE(otherShowsItsWindow ? "the other shows its window" : "the other ends");
-        std::string before = FileBytes(VolumePath());
         HANDLE other = CreateMutexW(nullptr, TRUE, CLASS_NAME);
         ASSERT_TRUE(other);
         ChildProcess child;
         ASSERT_TRUE(Start(&child));
         EXPECT_FALSE(WaitForWindow(CLASS_NAME, TITLE, 1500)) << "the new copy made a window";
         if (otherShowsItsWindow) {
+            std::string before = FileBytes(VolumePath());
             HWND window = CreateWindowExW(0, CLASS_NAME, TITLE, WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
                                           nullptr, nullptr, wc.hInstance, nullptr);
             ASSERT_TRUE(window);
