@@ -169,11 +169,13 @@ int RunMessageLoop(HINSTANCE instance)
 }
 
 // Everything but the configuration was stored by the operation that changed it, or marked
-// when that failed.
+// when that failed. Settings that were never read are not written, as start-up told.
 void ShutDownInstance(void)
 {
     StoreUnstoredChanges(nullptr);
-    WriteLedgerRecord(DBSEL_CONFIGURE,
-                      CFG_DISPLAY | CFG_LIST_COLUMNS | CFG_ITEM_COLUMNS | CFG_LINKS);
+    if (!WriteLedgerRecord(DBSEL_CONFIGURE,
+                           CFG_DISPLAY | CFG_LIST_COLUMNS | CFG_ITEM_COLUMNS | CFG_LINKS) &&
+        !(g_app.UnloadedDatabases & DBSEL_CONFIGURE))
+        ShowFailureMessage(nullptr, L"設定を保存できませんでした。");
     FreeLedger();
 }

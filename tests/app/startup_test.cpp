@@ -383,6 +383,29 @@ TEST_F(StartUpTest, AStartWhileTheVolumeIsBusyIsToldAndLeavesTheStoredLedgerAsIt
     EXPECT_EQ(5, StoredEntries());
 }
 
+// The volume held by another process when the program ends: the settings could not be
+// stored, and the user is told so.
+TEST_F(StartUpTest, AnExitThatCannotStoreTheSettingsSaysSo)
+{
+    StoredSettings settings;
+    StoreLedger(settings.display, settings.listWidths, settings.itemWidths, settings.links);
+    ChildProcess child;
+    ASSERT_TRUE(Start(&child));
+    HWND main = WaitForLedgerShown(5);
+    ASSERT_TRUE(main);
+    CEGUID held = {};
+    WCHAR path[] = LEDGER_VOLUME_PATH;
+    ASSERT_TRUE(CeMountDBVolEx(&held, path, nullptr, OPEN_EXISTING));
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    HWND message = WaitForWindow(L"#32770", TITLE);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(L"設定を保存できませんでした。", WindowText(GetDlgItem(message, 0xFFFF)));
+    PostMessageW(message, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0, WaitChild(&child));
+    ASSERT_TRUE(CeUnmountDBVol(&held));
+}
+
 // A copy started while another holds the start (the test holds the name that copy holds,
 // with no window yet) does not run beside it: when that one's window appears, the new copy
 // shows it and ends, leaving the volume alone; when that one ends without a window, as a copy
