@@ -11,6 +11,12 @@
 
 #define NAME_CAPACITY 100
 
+// What was not read is left on the volume as it is: nothing of this run is stored over it.
+static const WCHAR LEDGER_NOT_LOADED[] =
+    L"家計簿を読み込めませんでした。\n"
+    L"保存されている家計簿と設定は、このまま終了しても変更されません。"
+    L"読み込むには、いったん終了してから起動し直してください。";
+
 ATOM RegisterMainWindowClass(HINSTANCE instance, const wchar_t *className)
 {
     WNDCLASSW wc = {};
@@ -71,6 +77,34 @@ void FitMainWindow(HWND hwnd)
         PostMessageW(hwnd, WM_APP_REFRESH_LIST, REFRESH_KEEP, 0);
 }
 
+// Two copies started at the same moment would both look for the other's window before
+// either exists. The first to create the named mutex owns it until its process ends, after
+// its exit has stored the settings; another copy waits for that one's window, or for its end
+// and then runs. *window: the other copy's window, null when none showed.
+static BOOL AnotherCopyRuns(const WCHAR *className, HWND *window)
+{
+    HANDLE mutex;
+    DWORD wait;
+    int waits;
+
+    *window = FindWindowW(className, g_app.WindowTitle);
+    if (*window)
+        return TRUE;
+    mutex = CreateMutexW(nullptr, TRUE, className);
+    if (!mutex || GetLastError() != ERROR_ALREADY_EXISTS)
+        return FALSE;
+    for (waits = 0; waits < 200; waits++) {
+        wait = WaitForSingleObject(mutex, 50);
+        if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
+            return FALSE;
+        *window = FindWindowW(className, g_app.WindowTitle);
+        if (*window)
+            break;
+    }
+    CloseHandle(mutex);
+    return TRUE;
+}
+
 BOOL InitInstance(HINSTANCE instance, int showCommand)
 {
     (void)showCommand; // the window is created visible
@@ -83,12 +117,13 @@ BOOL InitInstance(HINSTANCE instance, int showCommand)
     LoadStringW(instance, IDS_APP_TITLE, g_app.WindowTitle, NAME_CAPACITY);
     LoadStringW(instance, IDS_WINDOW_CLASS, className, NAME_CAPACITY);
 
-    HWND running = FindWindowW(className, g_app.WindowTitle);
-    if (running) {
+    HWND running;
+    if (AnotherCopyRuns(className, &running)) {
         // The handheld brings a window's owned pop-ups along when the handle's low bit is
         // set; here that handle names no window, and the pop-up last active is brought
         // forward instead (the window itself when it has none).
-        SetForegroundWindow(GetLastActivePopup(running));
+        if (running)
+            SetForegroundWindow(GetLastActivePopup(running));
         return FALSE;
     }
 
@@ -116,6 +151,8 @@ BOOL InitInstance(HINSTANCE instance, int showCommand)
     LoadLocaleFormats();
     FitMainWindow(hwnd);
     UpdateWindow(hwnd);
+    if (g_app.UnloadedDatabases)
+        ShowFailureMessage(hwnd, LEDGER_NOT_LOADED);
     return TRUE;
 }
 
@@ -135,11 +172,13 @@ int RunMessageLoop(HINSTANCE instance)
 }
 
 // Everything but the configuration was stored by the operation that changed it, or marked
-// when that failed.
+// when that failed. Settings that were never read are not written, as start-up told.
 void ShutDownInstance(void)
 {
     StoreUnstoredChanges(nullptr);
-    WriteLedgerRecord(DBSEL_CONFIGURE,
-                      CFG_DISPLAY | CFG_LIST_COLUMNS | CFG_ITEM_COLUMNS | CFG_LINKS);
+    if (!WriteLedgerRecord(DBSEL_CONFIGURE,
+                           CFG_DISPLAY | CFG_LIST_COLUMNS | CFG_ITEM_COLUMNS | CFG_LINKS) &&
+        !(g_app.UnloadedDatabases & DBSEL_CONFIGURE))
+        ShowFailureMessage(nullptr, L"設定を保存できませんでした。");
     FreeLedger();
 }

@@ -50,6 +50,7 @@ struct AppState {
 
     // Ledger storage.
     ArticleRecord OrphanArticles; // read with no item in memory to hang under; written back
+    DWORD UnloadedDatabases;      // DBSEL_ bits of databases not read whole; never written
 
     // Main window.
     HWND EntryList;

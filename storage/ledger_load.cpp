@@ -32,6 +32,12 @@ static ArticleRecord *FindArticle(WORD itemIndex, WORD articleIndex)
     return NULL;
 }
 
+// What memory holds of a database that was not read whole must not replace it.
+static void KeepStored(DWORD selector)
+{
+    g_app.UnloadedDatabases |= selector;
+}
+
 static BOOL TakeInitialMoney(CEOID, const CEPROPVAL *values, void *)
 {
     if (values[0].propid == PROP_INIT_MONEY && Found(&values[0]))
@@ -45,9 +51,14 @@ static BOOL LoadInitialMoney(HANDLE session, CEGUID *volume)
     HANDLE db = OpenLedgerDatabase(DBSEL_INITIAL_MONEY, session, volume, &oid);
     BOOL result;
 
-    if (db == INVALID_HANDLE_VALUE)
+    if (db == INVALID_HANDLE_VALUE) {
+        KeepStored(DBSEL_INITIAL_MONEY);
         return FALSE;
+    }
     result = ReadOneLedgerRecord(db, DBSEL_INITIAL_MONEY, TakeInitialMoney, NULL);
+    // A database without its record holds nothing to keep.
+    if (!result && CeSeekDatabaseEx(db, CEDB_SEEK_BEGINNING, 0, 0, NULL))
+        KeepStored(DBSEL_INITIAL_MONEY);
     CloseHandle(db);
     return result;
 }
@@ -108,8 +119,10 @@ static BOOL LoadItems(HANDLE session, CEGUID *volume)
     HANDLE db = OpenLedgerDatabase(DBSEL_ITEM, session, volume, &oid);
     ItemLoadRecord load = {&g_app.Items, FALSE};
 
-    if (db == INVALID_HANDLE_VALUE)
+    if (db == INVALID_HANDLE_VALUE) {
+        KeepStored(DBSEL_ITEM);
         return FALSE;
+    }
     g_app.MaxItemNameLength = 0;
     FreeItemList(&g_app.Items);
     if (!ReadLedgerRecords(db, DBSEL_ITEM, TakeItem, &load))
@@ -121,6 +134,8 @@ static BOOL LoadItems(HANDLE session, CEGUID *volume)
         WriteConfigurationGroups(session, volume, CFG_LINKS);
     }
     CloseHandle(db);
+    if (load.Failed)
+        KeepStored(DBSEL_ITEM);
     return !load.Failed;
 }
 
@@ -240,6 +255,7 @@ static BOOL LoadArticles(HANDLE session, CEGUID *volume)
         g_app.MaxArticleNameLength = 0;
         g_app.MaxLinkTargets = 0;
         ReleaseLinkChoices();
+        KeepStored(DBSEL_ARTICLE);
         return FALSE;
     }
     previousBound = g_app.LinkChoices ? g_app.MaxLinkTargets : -1;
@@ -262,6 +278,8 @@ static BOOL LoadArticles(HANDLE session, CEGUID *volume)
         load.Failed = TRUE;
     AttachGroup(&load);
     CloseHandle(db);
+    if (load.Failed)
+        KeepStored(DBSEL_ARTICLE);
 
     if (g_app.MaxLinkTargets != previousBound) {
         ReleaseLinkChoices();
@@ -353,8 +371,10 @@ static BOOL LoadEntries(HANDLE session, CEGUID *volume)
     PaymentRecord *entry;
     ArticleRecord *article;
 
-    if (db == INVALID_HANDLE_VALUE)
+    if (db == INVALID_HANDLE_VALUE) {
+        KeepStored(DBSEL_PAYMENTS);
         return FALSE;
+    }
     FreePaymentList(&g_app.Payments);
     g_app.MaxLinkCount = 0;
     ClearArticleCounts();
@@ -366,6 +386,8 @@ static BOOL LoadEntries(HANDLE session, CEGUID *volume)
             article->UseCount++;
     }
     CloseHandle(db);
+    if (load.Failed)
+        KeepStored(DBSEL_PAYMENTS);
     return !load.Failed;
 }
 
@@ -430,16 +452,19 @@ static BOOL TakeSetting(CEOID, const CEPROPVAL *values, void *context)
 }
 
 // This database never reports a read failure: settings that cannot be read keep their
-// start values.
+// start values, which are then not written over the stored ones.
 static BOOL LoadSettings(HANDLE session, CEGUID *volume)
 {
     CEOID oid = 0;
     HANDLE db = OpenLedgerDatabase(DBSEL_CONFIGURE, session, volume, &oid);
     DWORD taken = 0;
 
-    if (db == INVALID_HANDLE_VALUE)
+    if (db == INVALID_HANDLE_VALUE) {
+        KeepStored(DBSEL_CONFIGURE);
         return FALSE;
-    ReadLedgerRecords(db, DBSEL_CONFIGURE, TakeSetting, &taken);
+    }
+    if (!ReadLedgerRecords(db, DBSEL_CONFIGURE, TakeSetting, &taken))
+        KeepStored(DBSEL_CONFIGURE);
     CloseHandle(db);
     return TRUE;
 }
@@ -459,8 +484,13 @@ BOOL LoadLedger(DWORD selectors)
     BOOL result = TRUE;
     int i;
 
-    if (!OpenLedgerSession(&volume, &session))
+    // A volume that cannot be mounted (busy, damaged) leaves every database asked for
+    // unread.
+    if (!OpenLedgerSession(&volume, &session)) {
+        KeepStored(selectors & 0x1F);
         return FALSE;
+    }
+    g_app.UnloadedDatabases &= ~selectors;
     for (i = 0; i < 5; i++) {
         if ((selectors & loaders[i].Selector) && !loaders[i].Load(session, &volume))
             result = FALSE;

@@ -111,6 +111,10 @@ BOOL RewriteLedger(DWORD selectors)
     BOOL result = TRUE;
     int i;
 
+    // The databases of one rewrite are one change: none is written when one of them holds
+    // records that memory lacks.
+    if (selectors & g_app.UnloadedDatabases)
+        return FALSE;
     if (!OpenLedgerSession(&volume, &session))
         return FALSE;
     for (i = 0; i < 4; i++) {

@@ -12,5 +12,5 @@ BOOL CloseLedgerSession(CEGUID *volume, HANDLE session);
 HANDLE OpenLedgerSessionDatabase(DWORD selector, CEGUID *volume, HANDLE *session);
 
 // Writes the configuration groups of the mask, in the order 1, 2, 4, 8, into an open
-// session; the result is that of the last group written.
+// session; FALSE when the mask names no group or any record of it was not written.
 BOOL WriteConfigurationGroups(HANDLE session, CEGUID *volume, DWORD mask);

@@ -4,16 +4,18 @@
 #include "platform/device/object_store.h"
 #include <string.h>
 
-static BOOL MountLedgerVolume(CEGUID *volume)
+static BOOL MountLedgerVolume(CEGUID *volume, DWORD disposition)
 {
     WCHAR path[] = LEDGER_VOLUME_PATH;
     memset(volume, 0, sizeof(*volume));
-    return CeMountDBVolEx(volume, path, NULL, OPEN_ALWAYS);
+    return CeMountDBVolEx(volume, path, NULL, disposition);
 }
 
+// Only first start makes the volume: a load or write that met none would make an empty one,
+// which every later start would then use unchanged.
 BOOL OpenLedgerSession(CEGUID *volume, HANDLE *session)
 {
-    if (!MountLedgerVolume(volume))
+    if (!MountLedgerVolume(volume, OPEN_EXISTING))
         return FALSE;
     *session = CeCreateSession(volume);
     if (*session == INVALID_HANDLE_VALUE) {
@@ -71,7 +73,8 @@ BOOL EnsureLedgerVolume(void)
 
     if (!LedgerVolumeIsMissing())
         return TRUE;
-    if (!MountLedgerVolume(&volume))
+    // One that another process made meanwhile keeps its first records.
+    if (!MountLedgerVolume(&volume, CREATE_NEW))
         return TRUE;
     for (i = 0; i < 5; i++)
         CreateLedgerDatabase(&volume, selectors[i]);

@@ -152,7 +152,7 @@ BOOL WriteConfigurationGroups(HANDLE session, CEGUID *volume, DWORD mask)
     };
     CEOID oid = 0;
     HANDLE db = OpenLedgerDatabase(DBSEL_CONFIGURE, session, volume, &oid);
-    BOOL result = FALSE;
+    BOOL written = FALSE, failed = FALSE;
     int g, i;
 
     if (db == INVALID_HANDLE_VALUE)
@@ -160,14 +160,14 @@ BOOL WriteConfigurationGroups(HANDLE session, CEGUID *volume, DWORD mask)
     for (g = 0; g < 4; g++) {
         if (!(mask & groups[g].Group))
             continue;
-        result = TRUE;
+        written = TRUE;
         for (i = 0; i < groups[g].Count; i++) {
             if (!WriteConfigurationRecord(db, groups[g].FirstType + i))
-                result = FALSE;
+                failed = TRUE;
         }
     }
     CloseHandle(db);
-    return result;
+    return written && !failed;
 }
 
 static BOOL WriteConfiguration(DWORD mask)
@@ -184,6 +184,8 @@ static BOOL WriteConfiguration(DWORD mask)
 
 BOOL WriteLedgerRecord(DWORD selector, DWORD key)
 {
+    if (selector & g_app.UnloadedDatabases)
+        return FALSE;
     switch (selector) {
     case DBSEL_PAYMENTS:
     case DBSEL_ARTICLE:
@@ -214,7 +216,8 @@ BOOL DeleteLedgerRecord(DWORD selector, CEOID id)
 {
     CEOID *recordId;
 
-    if (id == 0 || (selector != DBSEL_PAYMENTS && selector != DBSEL_ARTICLE))
+    if (id == 0 || (selector != DBSEL_PAYMENTS && selector != DBSEL_ARTICLE) ||
+        (selector & g_app.UnloadedDatabases))
         return FALSE;
     return FindStoredRecord(selector, id, &recordId) && DeleteRecord(selector, id);
 }

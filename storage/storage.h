@@ -33,6 +33,9 @@ BOOL EnsureLedgerVolume(void);
 BOOL CreateLedgerDatabase(CEGUID *volume, DWORD selector);
 HANDLE OpenLedgerDatabase(DWORD selector, HANDLE session, CEGUID *volume, CEOID *oid);
 
+// A database that a load could not read whole (volume busy or damaged, a read that failed)
+// is not written by any operation below until a later load reads it whole: what memory holds
+// of it would replace records it lacks.
 BOOL LoadLedger(DWORD selectors);
 
 BOOL FillRecordProps(DWORD selector, CEPROPVAL *props, int count, const void *record);

@@ -34,9 +34,13 @@ class StartUpTest : public ::testing::Test
     void TearDown() override
     {
         // A test that failed half-way leaves no program running.
-        for (ChildProcess *child : started)
-            if (child->process)
-                WaitChild(child, 0);
+        for (HANDLE process : started) {
+            if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(process, 99);
+                WaitForSingleObject(process, 5000);
+            }
+            CloseHandle(process);
+        }
         ClearLedger();
         RemoveObjectStore(store);
     }
@@ -45,12 +49,23 @@ class StartUpTest : public ::testing::Test
     {
         return store + L"\\NuvaroMemoWM.vol";
     }
-    std::vector<ChildProcess *> started;
+    // Handles of their own to every program started: the tests' ChildProcess records are
+    // gone by the time a test that failed is torn down.
+    std::vector<HANDLE> started;
+    void Track(HANDLE process)
+    {
+        HANDLE own;
+        if (DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &own, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS))
+            started.push_back(own);
+    }
     bool Start(ChildProcess *child)
     {
-        started.push_back(child);
-        return StartChild(PathNextToTest(L"NuvaroMemoWM.exe"), child,
-                          {L"NUVARO_OBJECT_STORE=" + store});
+        if (!StartChild(PathNextToTest(L"NuvaroMemoWM.exe"), child,
+                        {L"NUVARO_OBJECT_STORE=" + store}))
+            return false;
+        Track(child->process);
+        return true;
     }
     // The running program's main window once its list shows rows entries and the totals.
     // Its children are looked up afresh: the window is found while it is being created.
@@ -322,4 +337,180 @@ TEST_F(StartUpTest, FirstStartKilledAsTheVolumeAppearsLeavesAWholeVolume)
         }
     }
     EXPECT_GT(appeared, rounds / 2) << "the kills came too late or too early to tell";
+}
+
+// The stored settings the busy-volume tests start from, and a check that they are still there.
+struct StoredSettings {
+    DWORD display = 0x0009000B;
+    DWORD listWidths[4] = {(100u << 16) | 40, (101u << 16) | 41, (102u << 16) | 42,
+                           (103u << 16) | 43};
+    DWORD itemWidths[2] = {(30u << 16) | 20, (90u << 16) | 80};
+    WORD links[4] = {2, 0, 0, 3};
+    std::map<DWORD, DWORD> Records() const
+    {
+        return {{CFGID_DISPLAY, display},
+                {CFGID_LIST_COLUMN + 0, listWidths[0]},
+                {CFGID_LIST_COLUMN + 1, listWidths[1]},
+                {CFGID_LIST_COLUMN + 2, listWidths[2]},
+                {CFGID_LIST_COLUMN + 3, listWidths[3]},
+                {CFGID_ITEM_COLUMN + 0, itemWidths[0]},
+                {CFGID_ITEM_COLUMN + 1, itemWidths[1]},
+                {CFGID_LINK + 0, links[0]},
+                {CFGID_LINK + 1, links[1]},
+                {CFGID_LINK + 2, links[2]},
+                {CFGID_LINK + 3, links[3]}};
+    }
+};
+
+static int StoredEntries()
+{
+    int entries = 0;
+    LoadLedger(DBSEL_INITIAL_MONEY | DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS);
+    for (PaymentRecord *e = g_app.Payments.Next; e; e = e->Next)
+        entries++;
+    ClearLedger();
+    return entries;
+}
+
+// The volume held by another process while the program starts, and free again once it runs:
+// the user is told that the ledger was not loaded, and the exit writes no start values over
+// the stored settings.
+TEST_F(StartUpTest, AStartWhileTheVolumeIsBusyIsToldAndLeavesTheStoredLedgerAsItWas)
+{
+    StoredSettings settings;
+    StoreLedger(settings.display, settings.listWidths, settings.itemWidths, settings.links);
+    CEGUID held = {};
+    WCHAR path[] = LEDGER_VOLUME_PATH;
+    ASSERT_TRUE(CeMountDBVolEx(&held, path, nullptr, OPEN_EXISTING));
+
+    ChildProcess child;
+    ASSERT_TRUE(Start(&child));
+    HWND message = WaitForWindow(L"#32770", TITLE);
+    ASSERT_TRUE(message);
+    EXPECT_NE(std::wstring::npos,
+              WindowText(GetDlgItem(message, 0xFFFF)).find(L"家計簿を読み込めませんでした"));
+    ASSERT_TRUE(CeUnmountDBVol(&held));
+    PostMessageW(message, WM_COMMAND, IDOK, 0);
+    HWND main = WaitForLedgerShown(0);
+    ASSERT_TRUE(main);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, WaitChild(&child));
+
+    int records;
+    EXPECT_EQ(settings.Records(), StoredConfiguration(&records));
+    EXPECT_EQ(5, StoredEntries());
+}
+
+// The volume held by another process when the program ends: the settings could not be
+// stored, and the user is told so.
+TEST_F(StartUpTest, AnExitThatCannotStoreTheSettingsSaysSo)
+{
+    StoredSettings settings;
+    StoreLedger(settings.display, settings.listWidths, settings.itemWidths, settings.links);
+    ChildProcess child;
+    ASSERT_TRUE(Start(&child));
+    HWND main = WaitForLedgerShown(5);
+    ASSERT_TRUE(main);
+    CEGUID held = {};
+    WCHAR path[] = LEDGER_VOLUME_PATH;
+    ASSERT_TRUE(CeMountDBVolEx(&held, path, nullptr, OPEN_EXISTING));
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    HWND message = WaitForWindow(L"#32770", TITLE);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(L"設定を保存できませんでした。", WindowText(GetDlgItem(message, 0xFFFF)));
+    PostMessageW(message, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0, WaitChild(&child));
+    ASSERT_TRUE(CeUnmountDBVol(&held));
+}
+
+// A copy started while another holds the start (the test holds the name that copy holds,
+// with no window yet) does not run beside it: when that one's window appears, the new copy
+// shows it and ends, leaving the volume alone; when that one ends without a window, as a copy
+// that is shutting down does, the new copy runs.
+TEST_F(StartUpTest, ACopyStartedWhileAnotherStartsOrEndsWaitsForIt)
+{
+    const DWORD listWidths[4] = {}, itemWidths[2] = {};
+    const WORD links[4] = {};
+    StoreLedger(0, listWidths, itemWidths, links);
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = CLASS_NAME;
+    ASSERT_TRUE(RegisterClassW(&wc));
+
+    for (bool otherShowsItsWindow : {true, false}) {
+        SCOPED_TRACE(otherShowsItsWindow ? "the other shows its window" : "the other ends");
+        HANDLE other = CreateMutexW(nullptr, TRUE, CLASS_NAME);
+        ASSERT_TRUE(other);
+        ChildProcess child;
+        ASSERT_TRUE(Start(&child));
+        EXPECT_FALSE(WaitForWindow(CLASS_NAME, TITLE, 1500)) << "the new copy made a window";
+        if (otherShowsItsWindow) {
+            std::string before = FileBytes(VolumePath());
+            HWND window = CreateWindowExW(0, CLASS_NAME, TITLE, WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                          nullptr, nullptr, wc.hInstance, nullptr);
+            ASSERT_TRUE(window);
+            EXPECT_EQ(0, WaitChild(&child));
+            EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == window; }, 3000));
+            EXPECT_EQ(before, FileBytes(VolumePath()));
+            DestroyWindow(window);
+            CloseHandle(other);
+        } else {
+            ReleaseMutex(other);
+            CloseHandle(other);
+            HWND main = WaitForLedgerShown(5);
+            ASSERT_TRUE(main);
+            PostMessageW(main, WM_CLOSE, 0, 0);
+            EXPECT_EQ(0, WaitChild(&child));
+        }
+    }
+    UnregisterClassW(CLASS_NAME, wc.hInstance);
+}
+
+// Two copies started at the same moment, round after round: one runs on the ledger, the
+// other shows it and ends, and the stored settings are those of the copy that ran.
+TEST_F(StartUpTest, TwoCopiesStartedTogetherRunAsOne)
+{
+    StoredSettings settings;
+    StoreLedger(settings.display, settings.listWidths, settings.itemWidths, settings.links);
+    std::map<DWORD, DWORD> expected = settings.Records();
+    expected.erase(CFGID_LIST_COLUMN + 1); // the layout measures the item column
+    std::wstring program = PathNextToTest(L"NuvaroMemoWM.exe");
+    ChildProcess copies[2];
+    for (int round = 0; round < 20; round++) {
+        SCOPED_TRACE(round);
+        // Both are made before either runs; the object store is this process's.
+        HANDLE threads[2];
+        for (int i = 0; i < 2; i++) {
+            std::wstring commandLine = L"\"" + program + L"\"";
+            STARTUPINFOW si = {};
+            si.cb = sizeof(si);
+            PROCESS_INFORMATION pi = {};
+            ASSERT_TRUE(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                                       CREATE_SUSPENDED, nullptr, nullptr, &si, &pi));
+            copies[i].process = pi.hProcess;
+            threads[i] = pi.hThread;
+            Track(pi.hProcess);
+        }
+        for (HANDLE thread : threads) {
+            ResumeThread(thread);
+            CloseHandle(thread);
+        }
+        HANDLE both[2] = {copies[0].process, copies[1].process};
+        DWORD ended = WaitForMultipleObjects(2, both, FALSE, 10000) - WAIT_OBJECT_0;
+        ASSERT_LT(ended, 2u) << "one of them ends";
+        EXPECT_EQ(0, WaitChild(&copies[ended]));
+        HWND main = WaitForLedgerShown(5);
+        ASSERT_TRUE(main);
+        EXPECT_FALSE(FindWindowW(L"#32770", TITLE)) << "the one running loaded the ledger";
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(0, WaitChild(&copies[1 - ended]));
+
+        int records;
+        std::map<DWORD, DWORD> stored = StoredConfiguration(&records);
+        stored.erase(CFGID_LIST_COLUMN + 1);
+        EXPECT_EQ(expected, stored);
+        EXPECT_EQ(5, StoredEntries());
+    }
 }

@@ -82,3 +82,78 @@ TEST_F(LedgerStore, DamagedVolumeFile)
     GetFileAttributesExW(VolumeFile().c_str(), GetFileExInfoStandard, &after);
     EXPECT_EQ(before.nFileSizeLow, after.nFileSizeLow) << "the damaged file is left as it is";
 }
+
+static std::string FileBytes(const std::wstring &path)
+{
+    std::string bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                              OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char chunk[4096];
+    DWORD got;
+    while (ReadFile(file, chunk, sizeof(chunk), &got, NULL) && got)
+        bytes.append(chunk, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+// The volume out of reach while the ledger loads, as when another process holds it, and
+// reachable again afterwards: what memory holds then (start values, and what the user adds
+// to an empty ledger) must not be stored over the ledger that could not be read.
+TEST_F(LedgerStore, ALedgerThatCouldNotBeLoadedIsNotWrittenOverOnceTheVolumeIsFree)
+{
+    EnsureLedgerVolume();
+    ItemRecord *food = AppendItem(1, L"食費", 0);
+    AppendArticle(food, 1, L"パン", 0);
+    AddEntry(0x01DA000000000002ull, 1, 1, 5.0f, L"メモ", 0);
+    AddEntry(0x01DA000000000001ull, 1, 1, 7.0f, NULL, 0);
+    g_app.InitMoney = 321;
+    g_app.DisplayFlags = 0x00030005;
+    g_app.LinkItems[0] = 1;
+    ASSERT_NE(0, RewriteLedger(DBSEL_INITIAL_MONEY | DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS));
+    ASSERT_NE(0, WriteLedgerRecord(DBSEL_CONFIGURE, 15));
+    ResetAppState();
+    std::string stored = FileBytes(VolumeFile());
+
+    std::wstring blocked = root + L"\\blocked";
+    HANDLE file = CreateFileW(blocked.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    CloseHandle(file);
+    SetEnvironmentVariableW(L"NUVARO_OBJECT_STORE", blocked.c_str());
+    for (DWORD selector = DBSEL_INITIAL_MONEY; selector <= DBSEL_CONFIGURE; selector <<= 1)
+        EXPECT_EQ(0, LoadLedger(selector));
+    SetEnvironmentVariableW(L"NUVARO_OBJECT_STORE", root.c_str());
+
+    ItemRecord *fares = AppendItem(2, L"交通費", 0);
+    AppendArticle(fares, 1, L"バス", 0);
+    AddEntry(0x01DA000000000003ull, 2, 1, 9.0f, NULL, 0);
+    const struct {
+        const char *Name;
+        BOOL (*Store)();
+    } stores[] = {
+        {"new entry", [] { return WriteLedgerRecord(DBSEL_PAYMENTS, 0); }},
+        {"new article", [] { return WriteLedgerRecord(DBSEL_ARTICLE, 0); }},
+        {"settings at exit", [] { return WriteLedgerRecord(DBSEL_CONFIGURE, 15); }},
+        {"initial money", [] { return RewriteLedger(DBSEL_INITIAL_MONEY); }},
+        {"items", [] { return RewriteLedger(DBSEL_ITEM); }},
+        {"import", [] { return RewriteLedger(DBSEL_ITEM | DBSEL_ARTICLE); }},
+        {"settlement",
+         [] { return RewriteLedger(DBSEL_INITIAL_MONEY | DBSEL_ARTICLE | DBSEL_PAYMENTS); }},
+    };
+    for (const auto &store : stores) {
+        EXPECT_EQ(0, store.Store()) << store.Name;
+        EXPECT_TRUE(stored == FileBytes(VolumeFile())) << store.Name << ": the volume changed";
+    }
+    EXPECT_EQ(0u, g_app.Payments.Next->RecordId);
+
+    // Read whole, the ledger is written again.
+    FreeLedger();
+    ASSERT_NE(0, LoadLedger(0x1F));
+    EXPECT_EQ(2, ListLength(&g_app.Payments));
+    EXPECT_EQ(321, g_app.InitMoney);
+    EXPECT_EQ(0x00030005u, g_app.DisplayFlags);
+    g_app.DisplayFlags = DISP_DEFAULT;
+    EXPECT_NE(0, WriteLedgerRecord(DBSEL_CONFIGURE, CFG_DISPLAY));
+    EXPECT_NE(0, RewriteLedger(DBSEL_PAYMENTS));
+}

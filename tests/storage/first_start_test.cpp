@@ -31,6 +31,27 @@ TEST_F(LedgerStore, FirstStartCreatesVolumeWithFirstRecords)
     EXPECT_EQ(0, RecordCount(DBSEL_PAYMENTS));
 }
 
+// Where no volume is (as after a first start whose commit failed), the loads and writes that
+// follow make none: an empty one would be used unchanged from then on, and the next start
+// would not be a first start.
+TEST_F(LedgerStore, OnlyFirstStartMakesTheVolume)
+{
+    for (DWORD selector : allDatabases)
+        EXPECT_EQ(0, LoadLedger(selector)) << "database " << selector;
+    ResetAppState(); // the writes are tried, not refused for what the loads left unread
+    AppendArticle(AppendItem(1, L"食費", 0), 1, L"パン", 0);
+    AddEntry(0x01DA000000000001ull, 1, 1, 5.0f, NULL, 0);
+    EXPECT_EQ(0, WriteLedgerRecord(DBSEL_PAYMENTS, 0));
+    EXPECT_EQ(0, WriteLedgerRecord(DBSEL_ARTICLE, 0));
+    EXPECT_EQ(0, WriteLedgerRecord(DBSEL_CONFIGURE, 15));
+    EXPECT_EQ(0, RewriteLedger(DBSEL_INITIAL_MONEY | DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(VolumeFile().c_str()));
+
+    EXPECT_NE(0, EnsureLedgerVolume());
+    for (DWORD selector : allDatabases)
+        EXPECT_TRUE(DatabaseExists(selector)) << "database " << selector;
+}
+
 TEST_F(LedgerStore, FirstStartLoadsAsEmptyLedger)
 {
     EnsureLedgerVolume();

@@ -266,6 +266,47 @@ TEST_F(LedgerStore, ExhaustedMemoryKeepsStoredLinks)
     EXPECT_EQ(1u, stored[1].Number(PROP_CONFIGURE_VALUE));
 }
 
+// The heap runs out part-way through the entries, and before the first setting: the entries
+// and settings not read are not replaced by what memory holds.
+TEST_F(LedgerStore, WhatALoadCouldNotReadIsNotWrittenOver)
+{
+    EnsureLedgerVolume();
+    std::wstring note(100, L'記');
+    for (int i = 0; i < 300; i++)
+        AddEntry(0x01DA000000100000ull - i * 1000, 1, 1, (float)i, note.c_str(), 0);
+    ASSERT_NE(0, RewriteLedger(DBSEL_PAYMENTS));
+    g_app.DisplayFlags = 0x00030005;
+    ASSERT_NE(0, WriteLedgerRecord(DBSEL_CONFIGURE, CFG_DISPLAY));
+    ResetAppState();
+
+    HANDLE small = HeapCreate(0, 0x10000, 0x10000);
+    ASSERT_NE(nullptr, small);
+    g_app.Heap = small;
+    EXPECT_EQ(0, LoadLedger(DBSEL_PAYMENTS));
+    int read = ListLength(&g_app.Payments);
+    EXPECT_GT(read, 0);
+    EXPECT_LT(read, 300);
+    std::vector<void *> blocks;
+    for (SIZE_T size = 4096; size >= 8; size /= 2) {
+        while (void *block = HeapAlloc(small, 0, size))
+            blocks.push_back(block);
+    }
+    LoadLedger(DBSEL_CONFIGURE);
+    EXPECT_EQ(DISP_DEFAULT, g_app.DisplayFlags) << "no setting read";
+    for (void *block : blocks)
+        HeapFree(small, 0, block);
+
+    EXPECT_EQ(0, RewriteLedger(DBSEL_PAYMENTS));
+    EXPECT_EQ(0, WriteLedgerRecord(DBSEL_CONFIGURE, 15));
+    FreeLedger();
+    g_app.Heap = GetProcessHeap();
+    HeapDestroy(small);
+    EXPECT_EQ(300, RecordCount(DBSEL_PAYMENTS));
+    std::vector<StoredRecord> settings = ReadAll(DBSEL_CONFIGURE);
+    ASSERT_EQ(5u, settings.size()) << "the links of first start and the display record";
+    EXPECT_EQ(0x00030005u, settings[0].Number(PROP_CONFIGURE_VALUE));
+}
+
 static int BusyBlocks(HANDLE heap)
 {
     PROCESS_HEAP_ENTRY entry = {};

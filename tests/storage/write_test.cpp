@@ -300,3 +300,25 @@ TEST_F(PartialVolume, DuplicatedSettingLoadsAndWritesAsOne)
     EXPECT_EQ(0x00070007u, g_app.DisplayFlags);
     EXPECT_EQ(5, g_app.LinkItems[1]);
 }
+
+// A display record that cannot take its value (another program stored it as large as a
+// record may be, without one): the write of several groups fails although the groups after
+// it were written.
+TEST_F(PartialVolume, AConfigurationWriteFailsWhenAnyOfItsRecordsWasNotWritten)
+{
+    Create({DBSEL_CONFIGURE});
+    std::vector<BYTE> padding((1u << 20) - 20, 0x5A);
+    CEPROPVAL blob = {};
+    blob.propid = MAKEPROPID(1, CEVT_BLOB);
+    blob.val.blob.dwCount = (DWORD)padding.size();
+    blob.val.blob.lpb = padding.data();
+    ASSERT_NE(0u, WriteRaw(DBSEL_CONFIGURE, 0, {Prop(PROP_CONFIGURE_TYPE_ID, 0x100), blob}));
+    g_app.DisplayFlags = 0x00070007;
+    g_app.LinkItems[3] = 2;
+
+    EXPECT_EQ(0, WriteLedgerRecord(DBSEL_CONFIGURE, CFG_DISPLAY | CFG_LINKS));
+    std::vector<StoredRecord> stored = ReadAll(DBSEL_CONFIGURE);
+    ASSERT_EQ(5u, stored.size());
+    EXPECT_FALSE(stored[0].Has(PROP_CONFIGURE_VALUE)) << "the display record took no value";
+    EXPECT_EQ(2u, stored[4].Number(PROP_CONFIGURE_VALUE));
+}

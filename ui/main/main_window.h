@@ -73,7 +73,8 @@ INT_PTR RunDialog(HWND owner, int templateId, DLGPROC proc, LPARAM param);
 void ShowFailureMessage(HWND owner, const WCHAR *text);
 
 // After a store of the databases in selectors: when it failed they are marked unstored and
-// the user is told; when it succeeded, databases marked earlier are written again. Returns
+// the user is told (a store refused because one of them was not loaded is told so and
+// marked nothing); when it succeeded, databases marked earlier are written again. Returns
 // whether everything is stored now.
 BOOL CheckStored(HWND owner, BOOL stored, DWORD selectors);
 // At exit: writes what is still marked; tells the user when that fails.

@@ -26,8 +26,17 @@ static BOOL StoreMarked(void)
     return TRUE;
 }
 
+// A database that start-up could not read is never written in this run; a change to it
+// stays in memory only, and marking it would promise a store that cannot come.
+static const WCHAR NOT_LOADED[] = L"家計簿を読み込めなかったため、変更を保存できませんでした。\n"
+                                  L"読み込むには、いったん終了してから起動し直してください。";
+
 BOOL CheckStored(HWND owner, BOOL stored, DWORD selectors)
 {
+    if (!stored && (selectors & g_app.UnloadedDatabases)) {
+        ShowFailureMessage(owner, NOT_LOADED);
+        return FALSE;
+    }
     if (stored)
         stored = StoreMarked();
     if (!stored) {
