@@ -74,6 +74,8 @@ static BOOL WriteStoredRecord(DWORD selector, CEOID key)
 
 BOOL WriteLedgerEntry(PaymentRecord *entry)
 {
+    if (DBSEL_PAYMENTS & g_app.UnloadedDatabases)
+        return FALSE;
     return WriteRecord(DBSEL_PAYMENTS, entry, &entry->RecordId);
 }
 
@@ -224,5 +226,6 @@ BOOL DeleteLedgerRecord(DWORD selector, CEOID id)
 
 BOOL DeleteLedgerEntry(const PaymentRecord *entry)
 {
-    return entry->RecordId && DeleteRecord(DBSEL_PAYMENTS, entry->RecordId);
+    return entry->RecordId && !(DBSEL_PAYMENTS & g_app.UnloadedDatabases) &&
+           DeleteRecord(DBSEL_PAYMENTS, entry->RecordId);
 }

@@ -139,4 +139,20 @@ TEST_F(StoreFailureTest, DeletedEntryThatStaysOnTheVolumeIsGoneAfterTheNextWrite
     EXPECT_EQ(std::vector<float>({50.0f}), Stored().first);
 }
 
+// Entries that start-up could not read are never written over, by New or by Delete, and the
+// change is not kept for a later rewrite that would replace what memory lacks.
+TEST_F(StoreFailureTest, EntriesThatWereNotLoadedAreNotWrittenOver)
+{
+    const std::wstring NOT_LOADED = L"家計簿を読み込めなかったため、変更を保存できませんでした。\n"
+                                    L"読み込むには、いったん終了してから起動し直してください。";
+    g_app.UnloadedDatabases = DBSEL_PAYMENTS;
+    RunCommand(IDM_NEW, {Fill(nullptr, L"20"), Told()});
+    Mark(1);
+    RunCommand(IDM_DELETE, {[](HWND box) { Answer(box, IDYES); }, Told()});
+    EXPECT_EQ(std::vector<std::wstring>({NOT_LOADED, NOT_LOADED}), told);
+    EXPECT_EQ(0u, g_app.UnstoredDatabases);
+    g_app.UnloadedDatabases = 0;
+    EXPECT_EQ(std::vector<float>({10.0f}), Stored().first);
+}
+
 } // namespace
