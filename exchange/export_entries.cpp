@@ -5,6 +5,7 @@
 #include "exchange/exchange_parts.h"
 #include "exchange/export_file.h"
 #include "model/app_state.h"
+#include "platform/device/folder_flush.h"
 #include "ui/main/main_window_parts.h"
 #include <wchar.h>
 
@@ -94,25 +95,6 @@ static BOOL MayReplace(const WCHAR *path)
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return GetLastError() == ERROR_FILE_NOT_FOUND;
     return !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
-}
-
-// Makes the renames durable; a rename alone may not survive a power loss.
-static void FlushFolderOf(const WCHAR *path)
-{
-    WCHAR folder[MAX_PATH];
-    wcscpy(folder, path);
-    WCHAR *slash = wcsrchr(folder, L'\\');
-    if (!slash)
-        return;
-    *slash = 0;
-    // Under Wine only a handle with write access flushes a folder.
-    HANDLE handle = CreateFileW(folder, GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return;
-    FlushFileBuffers(handle);
-    CloseHandle(handle);
 }
 
 // The complete new file takes the name "import.txt"; the old one becomes "import.bak".

@@ -3,6 +3,7 @@
 // replaces the volume when the frames have grown large against the live data.
 #include "platform/cedb/engine.h"
 #include "platform/cedb/volume_file.h"
+#include "platform/device/folder_flush.h"
 #include "platform/device/object_store.h"
 #include <winternl.h>
 #include <map>
@@ -119,20 +120,6 @@ static int ReadAll(HANDLE file, std::vector<BYTE> *bytes)
     return 1;
 }
 
-// Makes a rename in the folder durable; Wine's MOVEFILE_WRITE_THROUGH does not.
-static void FlushFolderOf(const std::wstring &path)
-{
-    std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
-    // Under Wine only a handle with write access flushes a folder.
-    HANDLE dir = CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (dir == INVALID_HANDLE_VALUE)
-        return;
-    FlushFileBuffers(dir);
-    CloseHandle(dir);
-}
-
 // Writes a whole volume file next to the volume and, once it is on disk, gives it the
 // volume's name. The identity of the new file goes to *identity.
 static int ReplaceVolumeFile(const std::wstring &path, const std::vector<BYTE> &bytes,
@@ -155,7 +142,7 @@ static int ReplaceVolumeFile(const std::wstring &path, const std::vector<BYTE> &
         SetLastError(error);
         return 0;
     }
-    FlushFolderOf(path);
+    FlushFolderOf(path.c_str());
     return 1;
 }
 
