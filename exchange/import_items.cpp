@@ -73,8 +73,10 @@ static BOOL ReadFirstImportFile(WCHAR **text, size_t *length)
         WCHAR path[MAX_PATH];
         if (!DocumentsPath(name, path))
             return FALSE;
-        HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Shared for writing too: an editor that still holds the file must not make it
+        // pass for missing.
+        HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             continue;
         *text = ReadImportFile(file, length);

@@ -179,6 +179,21 @@ TEST_F(ImportTest, TheFirstFileThatOpensIsRead)
     }
 }
 
+// A spreadsheet or editor that still has the file open for writing does not make the import
+// pass it over for an older file further down the order.
+TEST_F(ImportTest, AFileHeldOpenForWritingIsStillTheOneRead)
+{
+    WriteLines(L"特別品名.csv", {HEADER, L"新しい項目,品名"}, 932);
+    WriteLines(L"NUVARO.CSV", {HEADER, L"古い項目,品名"}, 932);
+    HANDLE held =
+        CreateFileW(DocumentPath(L"特別品名.csv").c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    EXPECT_TRUE(ImportItems(nullptr));
+    CloseHandle(held);
+    EXPECT_EQ((std::vector<ImportedItem>{{L"新しい項目", {L"品名"}}}), Items());
+}
+
 TEST_F(ImportTest, AFileThatYieldsNoItemKeepsTheOldItems)
 {
     struct Case {

@@ -23,6 +23,37 @@ TEST_F(Measure, TextExtentInTheWindowsContext)
     EXPECT_GT(eights.cx, at.cx);
 }
 
+// A control draws in the font it was given, not in the one its device context starts with: a
+// list view's own font grows with the screen's resolution, so measuring in the context's font
+// cut its column titles short on the VGA screen.
+TEST_F(Measure, TextOfAControlWithAFontIsMeasuredInThatFont)
+{
+    HFONT big = CreateFontW(-40, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0,
+                            0, L"IPAGothic");
+    ASSERT_TRUE(big);
+    for (HWND control : {list, cashLabel}) {
+        SendMessageW(control, WM_SETFONT, (WPARAM)big, FALSE);
+        SetWindowTextW(control, L"属性");
+        HDC dc = GetDC(control);
+        HGDIOBJ old = SelectObject(dc, big);
+        SIZE expected = {}, window = {};
+        GetTextExtentPoint32W(dc, L"＠属性", 3, &expected);
+        GetTextExtentPoint32W(dc, L" 属性", 3, &window);
+        SelectObject(dc, old);
+        ReleaseDC(control, dc);
+        SIZE size = {};
+        ASSERT_EQ(1, MeasureText(control, L"＠属性", &size));
+        EXPECT_EQ(expected.cx, size.cx);
+        EXPECT_EQ(expected.cy, size.cy);
+        EXPECT_NE(Extent(control, L"＠属性").cy, size.cy) << "the context's own font";
+        ASSERT_EQ(1, MeasureWindowText(control, &size));
+        EXPECT_EQ(window.cx, size.cx);
+        EXPECT_EQ(window.cy, size.cy);
+        SendMessageW(control, WM_SETFONT, 0, FALSE);
+    }
+    DeleteObject(big);
+}
+
 TEST_F(Measure, NullArgumentsLeaveTheSizeAlone)
 {
     SIZE size = {-7, -7};

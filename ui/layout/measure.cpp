@@ -9,8 +9,13 @@ int MeasureText(HWND hwnd, const WCHAR *text, SIZE *size)
     HDC dc = GetDC(hwnd);
     if (!dc)
         return 0;
+    // The context starts with the system font; a control draws in the font it was given.
+    HFONT font = (HFONT)SendMessageW(hwnd, WM_GETFONT, 0, 0);
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     SIZE extent;
     int measured = GetTextExtentExPointW(dc, text, (int)wcslen(text), 0, nullptr, nullptr, &extent);
+    if (old)
+        SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     if (!measured)
         return 0;
