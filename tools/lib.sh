@@ -2,6 +2,15 @@
 # Everything here is idempotent: a second call finds the packages, the locales, the Wine
 # prefix and the build folder in place and only rebuilds what changed.
 
+# The whole run goes without address randomisation, which every Wine process inherits: this
+# Wine has no preloader to keep 0x7ffe0000 free for the shared user data, and about one
+# process in two thousand had its heap placed there and ended at once, with exit code 1 and
+# no output (its error is hidden by WINEDEBUG=-all).
+if [ -z "${NUVARO_NO_ASLR:-}" ]; then
+    export NUVARO_NO_ASLR=1
+    exec setarch "$(uname -m)" -R "$0" "$@"
+fi
+
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 CACHE=${NUVARO_CACHE:-$HOME/.cache/nuvaromemowm}
 BUILD_DIR=${NUVARO_BUILD_DIR:-$ROOT/build}
