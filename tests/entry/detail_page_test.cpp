@@ -259,6 +259,32 @@ TEST_F(DetailPageTest, ClosingTheItemListRefillsTheArticlesAndReplacesTypedText)
     EXPECT_EQ(L"昼食", ComboText(field)) << "back on the entry's item: its article again";
 }
 
+// An entry whose article no longer exists opens with no article chosen, so that OK waits
+// for one; that its item is gone too (another item is then shown) changes nothing.
+TEST_F(DetailPageTest, EntryWhoseArticleIsGoneOpensWithNoArticleChosen)
+{
+    struct Case {
+        const char *name;
+        WORD item, article;
+    } cases[] = {
+        {"article gone", 1, 7},
+        {"item gone", 9, 1},
+    };
+    for (const Case &c : cases) {
+        ClearLedger();
+        ItemRecord *food = AddItem(1, L"食費");
+        Article(food, L"昼食", 0);
+        PaymentRecord *entry = AddEntry(2026, 12, 1, c.item, c.article, 700);
+        page = OpenDetailPage(entry);
+        EXPECT_EQ(L"食費", ComboText(Field(IDC_DETAIL_ITEM))) << c.name;
+        EXPECT_EQ(CB_ERR, SendMessageW(Field(IDC_DETAIL_ARTICLE), CB_GETCURSEL, 0, 0)) << c.name;
+        EXPECT_EQ(L"", ComboText(Field(IDC_DETAIL_ARTICLE))) << c.name;
+        EXPECT_EQ(0, IsEntryComplete(page)) << c.name;
+        DestroyWindow(page);
+        page = nullptr;
+    }
+}
+
 TEST_F(DetailPageTest, AmountsAreHeldAsFloatsAndTheLargestOneOpensUnchanged)
 {
     struct Case {

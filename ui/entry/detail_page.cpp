@@ -60,12 +60,13 @@ static WORD FillItemSelector(HWND page, const PaymentRecord *record)
     return selected < 0 ? 0 : selectedItem;
 }
 
-// The entry's own article when the field shows its item's articles, else the first row.
-static void SelectStartArticle(HWND page, WORD shownItem)
+// The entry's own article when the field shows its item's articles, else the first row. An
+// entry opens on its own article or on none, not on another item's.
+static void SelectStartArticle(HWND page, WORD shownItem, BOOL opening)
 {
     HWND field = GetDlgItem(page, IDC_DETAIL_ARTICLE);
     int row = 0;
-    if (IsModifyMode() && shownItem == HIWORD(s_detail.StartKey)) {
+    if (IsModifyMode() && (opening || shownItem == HIWORD(s_detail.StartKey))) {
         const ArticleRecord *article = FindArticleByKey(s_detail.StartKey);
         row = article ? FindExactRow(field, article->Name) : -1;
     }
@@ -96,7 +97,7 @@ static void OnInitDialog(HWND page, PaymentRecord *record)
     WORD item = FillItemSelector(page, record);
     if (item)
         FillArticleList(page, item);
-    SelectStartArticle(page, item);
+    SelectStartArticle(page, item, TRUE);
     if (IsModifyMode())
         SetDlgItemInt(page, IDC_DETAIL_AMOUNT, AmountOfMoney(record->Money), FALSE);
     SendDlgItemMessageW(page, IDC_DETAIL_ARTICLE, CB_LIMITTEXT, ARTICLE_TEXT_LIMIT, 0);
@@ -195,7 +196,7 @@ static void OnItemCloseUp(HWND page)
 {
     WORD item = ItemIndexFromText(GetDlgItem(page, IDC_DETAIL_ITEM));
     FillArticleList(page, item);
-    SelectStartArticle(page, item);
+    SelectStartArticle(page, item, FALSE);
 }
 
 static BOOL OnCommand(HWND page, WORD id, WORD code)
