@@ -158,15 +158,16 @@ static void TakeDate(HWND page, PaymentRecord *record)
         record->Date = date;
 }
 
-static void TakeArticle(HWND page, PaymentRecord *record)
+// 0 when the record keeps its article, as it does when memory runs out.
+static int TakeArticle(HWND page, PaymentRecord *record)
 {
     HWND field = GetDlgItem(page, IDC_DETAIL_ARTICLE);
     int length = GetWindowTextLengthW(field);
     WCHAR *text = (WCHAR *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, (length + 1) * sizeof(WCHAR));
     if (!text)
-        return;
+        return 0;
     GetWindowTextW(field, text, length + 1);
-    TakeArticleByName(GetParent(page), record, text);
+    return TakeArticleByName(GetParent(page), record, text);
 }
 
 // Confirmed: the fields go into the entry. An entry that is not complete (the OK key is
@@ -182,8 +183,11 @@ static BOOL OnOk(HWND page)
         return FALSE;
     TakeDate(page, record);
     record->ItemIndex = item;
-    TakeArticle(page, record);
-    if (IsModifyMode())
+    // The entry gives up the use of the article it opened with when it took one or left that
+    // article's item, not when it stays on it because memory ran out.
+    int taken = TakeArticle(page, record);
+    DWORD key = ((DWORD)record->ItemIndex << 16) | record->ArticleIndex;
+    if (IsModifyMode() && (taken || key != s_detail.StartKey))
         ReleaseArticleUse(s_detail.StartKey);
     record->Money = (float)amount;
     // A new entry without an item is discarded; its link would count for nothing.
