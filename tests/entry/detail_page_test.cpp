@@ -259,6 +259,63 @@ TEST_F(DetailPageTest, ClosingTheItemListRefillsTheArticlesAndReplacesTypedText)
     EXPECT_EQ(L"昼食", ComboText(field)) << "back on the entry's item: its article again";
 }
 
+// An entry whose article no longer exists opens with no article chosen, so that OK waits
+// for one; that its item is gone too (another item is then shown) changes nothing.
+TEST_F(DetailPageTest, EntryWhoseArticleIsGoneOpensWithNoArticleChosen)
+{
+    struct Case {
+        const char *name;
+        WORD item, article;
+    } cases[] = {
+        {"article gone", 1, 7},
+        {"item gone", 9, 1},
+    };
+    for (const Case &c : cases) {
+        ClearLedger();
+        ItemRecord *food = AddItem(1, L"食費");
+        Article(food, L"昼食", 0);
+        PaymentRecord *entry = AddEntry(2026, 12, 1, c.item, c.article, 700);
+        page = OpenDetailPage(entry);
+        EXPECT_EQ(L"食費", ComboText(Field(IDC_DETAIL_ITEM))) << c.name;
+        EXPECT_EQ(CB_ERR, SendMessageW(Field(IDC_DETAIL_ARTICLE), CB_GETCURSEL, 0, 0)) << c.name;
+        EXPECT_EQ(L"", ComboText(Field(IDC_DETAIL_ARTICLE))) << c.name;
+        EXPECT_EQ(0, IsEntryComplete(page)) << c.name;
+        DestroyWindow(page);
+        page = nullptr;
+    }
+}
+
+// With no memory for the article's text the entry keeps its article, and that article its
+// use: the use it had is not given up for one that was never taken.
+TEST_F(DetailPageTest, ArticleTextWithoutMemoryKeepsTheEntrysArticleAndItsUse)
+{
+    ItemRecord *food = AddItem(1, L"食費");
+    Article(food, L"昼食", 2);
+    PaymentRecord *entry = AddEntry(2026, 12, 1, 1, 1, 700);
+    page = OpenDetailPage(entry);
+    SetWindowTextW(Field(IDC_DETAIL_ARTICLE), std::wstring(259, L'x').c_str());
+
+    // A heap with room for the item's name but not for the article's.
+    HANDLE full = HeapCreate(0, 0x10000, 0x10000);
+    ASSERT_TRUE(full);
+    std::vector<void *> blocks;
+    while (void *block = HeapAlloc(full, 0, 16))
+        blocks.push_back(block);
+    ASSERT_GE(blocks.size(), 2u);
+    HeapFree(full, 0, blocks.back());
+    HeapFree(full, 0, blocks[blocks.size() - 2]);
+    HANDLE heap = g_app.Heap;
+    g_app.Heap = full;
+    BOOL accepted = Ok();
+    g_app.Heap = heap;
+    HeapDestroy(full);
+
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(1, entry->ArticleIndex);
+    EXPECT_EQ(std::vector<DWORD>({2}), UseCounts(food));
+    EXPECT_EQ(700.0f, entry->Money) << "the other fields are taken";
+}
+
 TEST_F(DetailPageTest, AmountsAreHeldAsFloatsAndTheLargestOneOpensUnchanged)
 {
     struct Case {

@@ -60,12 +60,13 @@ static WORD FillItemSelector(HWND page, const PaymentRecord *record)
     return selected < 0 ? 0 : selectedItem;
 }
 
-// The entry's own article when the field shows its item's articles, else the first row.
-static void SelectStartArticle(HWND page, WORD shownItem)
+// The entry's own article when the field shows its item's articles, else the first row. An
+// entry opens on its own article or on none, not on another item's.
+static void SelectStartArticle(HWND page, WORD shownItem, BOOL opening)
 {
     HWND field = GetDlgItem(page, IDC_DETAIL_ARTICLE);
     int row = 0;
-    if (IsModifyMode() && shownItem == HIWORD(s_detail.StartKey)) {
+    if (IsModifyMode() && (opening || shownItem == HIWORD(s_detail.StartKey))) {
         const ArticleRecord *article = FindArticleByKey(s_detail.StartKey);
         row = article ? FindExactRow(field, article->Name) : -1;
     }
@@ -96,7 +97,7 @@ static void OnInitDialog(HWND page, PaymentRecord *record)
     WORD item = FillItemSelector(page, record);
     if (item)
         FillArticleList(page, item);
-    SelectStartArticle(page, item);
+    SelectStartArticle(page, item, TRUE);
     if (IsModifyMode())
         SetDlgItemInt(page, IDC_DETAIL_AMOUNT, AmountOfMoney(record->Money), FALSE);
     SendDlgItemMessageW(page, IDC_DETAIL_ARTICLE, CB_LIMITTEXT, ARTICLE_TEXT_LIMIT, 0);
@@ -157,15 +158,16 @@ static void TakeDate(HWND page, PaymentRecord *record)
         record->Date = date;
 }
 
-static void TakeArticle(HWND page, PaymentRecord *record)
+// 0 when the record keeps its article, as it does when memory runs out.
+static int TakeArticle(HWND page, PaymentRecord *record)
 {
     HWND field = GetDlgItem(page, IDC_DETAIL_ARTICLE);
     int length = GetWindowTextLengthW(field);
     WCHAR *text = (WCHAR *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, (length + 1) * sizeof(WCHAR));
     if (!text)
-        return;
+        return 0;
     GetWindowTextW(field, text, length + 1);
-    TakeArticleByName(GetParent(page), record, text);
+    return TakeArticleByName(GetParent(page), record, text);
 }
 
 // Confirmed: the fields go into the entry. An entry that is not complete (the OK key is
@@ -181,8 +183,11 @@ static BOOL OnOk(HWND page)
         return FALSE;
     TakeDate(page, record);
     record->ItemIndex = item;
-    TakeArticle(page, record);
-    if (IsModifyMode())
+    // The entry gives up the use of the article it opened with when it took one or left that
+    // article's item, not when it stays on it because memory ran out.
+    int taken = TakeArticle(page, record);
+    DWORD key = ((DWORD)record->ItemIndex << 16) | record->ArticleIndex;
+    if (IsModifyMode() && (taken || key != s_detail.StartKey))
         ReleaseArticleUse(s_detail.StartKey);
     record->Money = (float)amount;
     // A new entry without an item is discarded; its link would count for nothing.
@@ -195,7 +200,7 @@ static void OnItemCloseUp(HWND page)
 {
     WORD item = ItemIndexFromText(GetDlgItem(page, IDC_DETAIL_ITEM));
     FillArticleList(page, item);
-    SelectStartArticle(page, item);
+    SelectStartArticle(page, item, FALSE);
 }
 
 static BOOL OnCommand(HWND page, WORD id, WORD code)
