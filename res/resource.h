@@ -80,6 +80,6 @@
 
 #define IDC_PORTRAIT_GROUP 192
 #define IDC_LANDSCAPE_GROUP 193
-#define IDC_PORTRAIT_DATE 264 /* 264 to 267: date, item, article, amount in portrait */
+#define IDC_PORTRAIT_DATE 264  /* 264 to 267: date, item, article, amount in portrait */
 #define IDC_LANDSCAPE_DATE 268 /* 268 to 271: the same in landscape */
 #define IDC_NO_YEAR 272

@@ -2,7 +2,8 @@
 // run alone: input goes to whatever window is under the pointer or has the focus.
 #include "tests/harness/plain_controls.h"
 
-namespace {
+namespace
+{
 
 TEST_F(PlainControls, RealClicksOnTheHeaderReachTheParent)
 {
@@ -19,7 +20,6 @@ TEST_F(PlainControls, RealClicksOnTheHeaderReachTheParent)
     EXPECT_EQ(0, clickedColumns[1]);
 }
 
-
 TEST_F(PlainControls, RealClickDropsAComboBoxDown)
 {
     HWND combo = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10,
@@ -29,13 +29,14 @@ TEST_F(PlainControls, RealClickDropsAComboBoxDown)
     RECT rc;
     GetClientRect(combo, &rc);
     ClickClient(combo, {rc.right - 5, rc.bottom / 2});
-    EXPECT_TRUE(PumpUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 2000));
+    EXPECT_TRUE(
+        PumpUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 2000));
     PressKey(VK_DOWN);
     PressKey(VK_RETURN);
-    EXPECT_TRUE(PumpUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) == 0; }, 2000));
+    EXPECT_TRUE(
+        PumpUntil([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) == 0; }, 2000));
     EXPECT_EQ(L"食費", WindowText(combo));
 }
-
 
 TEST_F(PlainControls, TypedTextAndKeysReachAFocusedEdit)
 {
@@ -45,8 +46,8 @@ TEST_F(PlainControls, TypedTextAndKeysReachAFocusedEdit)
     SetFocus(edit);
     TypeText(L"12a食費");
     PressKey(VK_BACK);
-    EXPECT_TRUE(PumpUntil([&] { return WindowText(edit) == L"12a食"; }, 2000)) << WindowText(edit).size();
+    EXPECT_TRUE(PumpUntil([&] { return WindowText(edit) == L"12a食"; }, 2000))
+        << WindowText(edit).size();
 }
-
 
 } // namespace

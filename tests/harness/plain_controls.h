@@ -4,8 +4,9 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-class PlainControls : public ::testing::Test {
-protected:
+class PlainControls : public ::testing::Test
+{
+  protected:
     HWND frame = nullptr;
 
     void SetUp() override
@@ -59,4 +60,3 @@ protected:
         return list;
     }
 };
-

@@ -1,8 +1,8 @@
 // The test-support helpers, each proven on plain common controls.
 #include "tests/harness/plain_controls.h"
 
-namespace {
-
+namespace
+{
 
 TEST_F(PlainControls, ReportListViewReadsBackJapaneseRows)
 {
@@ -41,11 +41,12 @@ TEST(Pump, DeliversPostedMessages)
     seen = 0;
     HWND hwnd = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                 nullptr, nullptr);
-    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        if (m == WM_APP + 7)
-            seen = (int)w;
-        return DefWindowProcW(h, m, w, l);
-    });
+    SetWindowLongPtrW(
+        hwnd, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l)->LRESULT {
+            if (m == WM_APP + 7)
+                seen = (int)w;
+            return DefWindowProcW(h, m, w, l);
+        });
     PostMessageW(hwnd, WM_APP + 7, 42, 0);
     EXPECT_TRUE(PumpUntil([] { return seen == 42; }, 1000));
     DestroyWindow(hwnd);
@@ -70,7 +71,8 @@ struct TemplateBuilder {
             words.push_back(*s);
         while (*s++);
     }
-    void Item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD classAtom, const wchar_t *text)
+    void Item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD classAtom,
+              const wchar_t *text)
     {
         Align();
         Dword(style | WS_CHILD | WS_VISIBLE);
@@ -116,7 +118,8 @@ INT_PTR RunPlainDialog()
     t.Text(L"MS Shell Dlg");
     t.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 5, 5, 100, 14, 100, 0x0081, L"");
     t.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 5, 30, 50, 14, IDOK, 0x0080, L"OK");
-    return DialogBoxIndirectParamW(nullptr, (DLGTEMPLATE *)t.words.data(), nullptr, PlainDialogProc, 0);
+    return DialogBoxIndirectParamW(nullptr, (DLGTEMPLATE *)t.words.data(), nullptr, PlainDialogProc,
+                                   0);
 }
 
 TEST(ModalDialog, ActsInsideTheModalLoopThenConfirms)
@@ -135,7 +138,8 @@ TEST(ModalDialog, CancelsAndNestedDialogsAreDrivenInTurn)
 {
     INT_PTR inner = 0;
     INT_PTR result = DriveModal(RunPlainDialog, [&](HWND outer) {
-        inner = DriveModal(RunPlainDialog, [](HWND dlg) { SendMessageW(dlg, WM_COMMAND, IDCANCEL, 0); });
+        inner = DriveModal(RunPlainDialog,
+                           [](HWND dlg) { SendMessageW(dlg, WM_COMMAND, IDCANCEL, 0); });
         SendMessageW(outer, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(IDCANCEL, inner);
@@ -144,7 +148,8 @@ TEST(ModalDialog, CancelsAndNestedDialogsAreDrivenInTurn)
 
 TEST(ModalDialog, ADialogLeftOpenIsAbortedAfterTheTimeout)
 {
-    EXPECT_EQ(IDABORT, DriveModal(RunPlainDialog, [](HWND) {}, 300));
+    EXPECT_EQ(IDABORT, DriveModal(
+                           RunPlainDialog, [](HWND) {}, 300));
 }
 
 } // namespace
