@@ -6,9 +6,12 @@
 # Wine has no preloader to keep 0x7ffe0000 free for the shared user data, and about one
 # process in two thousand had its heap placed there and ended at once, with exit code 1 and
 # no output (its error is hidden by WINEDEBUG=-all).
+# Where the system refuses that (some containers), the run goes on with it.
 if [ -z "${NUVARO_NO_ASLR:-}" ]; then
     export NUVARO_NO_ASLR=1
-    exec setarch "$(uname -m)" -R "$0" "$@"
+    if setarch "$(uname -m)" -R true 2>/dev/null; then
+        exec setarch "$(uname -m)" -R "$0" "$@"
+    fi
 fi
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
