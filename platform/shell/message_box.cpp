@@ -29,8 +29,8 @@ static RECT ClientRectOf(HWND child, HWND box)
     return rc;
 }
 
-// A message box holds its text, an icon and buttons, nothing else; a dialog of the program
-// holding only such controls is full-screen and never reaches this far.
+// A message box holds its text, an icon and buttons, nothing else. The program's own dialogs
+// call SHInitDialog and are made full-screen instead of coming here.
 static BOOL FindBoxParts(HWND box, BoxParts *parts)
 {
     ZeroMemory(parts, sizeof(*parts));
