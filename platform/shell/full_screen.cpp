@@ -127,6 +127,8 @@ static LRESULT CALLBACK ShellWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         result = CallWindowProcW(previous, hwnd, msg, wParam, lParam);
         if (w->initDialogCalled)
             MakeFullScreen(hwnd, w, TRUE);
+        else
+            FitMessageBox(hwnd);
         return result;
     case WM_WINDOWPOSCHANGED:
         // Wine drops what a window and its children showed when it is resized without

@@ -25,6 +25,10 @@ void PlaceMenuBar(HWND bar, int screenWidth, int screenHeight);
 void PlaceNavigationBar(int screenWidth);
 void CreateNavigationBar(void);
 
+// Keeps a message box, once laid out by its WM_INITDIALOG, within the screen; any other
+// dialog is left alone.
+void FitMessageBox(HWND box);
+
 // The SHIDIF_* flags a dialog gave SHInitDialog, 0 for any other window.
 DWORD DialogFlagsOf(HWND hwnd);
 
