@@ -367,6 +367,11 @@ TEST_F(EntryProgramTest, CtrlMChangesTheTappedEntryInPlaceAndCtrlDDeletesItOnlyO
     ASSERT_TRUE(PumpUntil([&] { return RemoteCellText(list, 1, 3) == Money(350); }));
     EXPECT_EQ(L"交通費", RemoteCellText(list, 1, 1)) << "the same place";
     EXPECT_EQ(1, SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED));
+    // Back from the dialog, the keys reach the list without a tap.
+    PressKey(VK_UP);
+    EXPECT_TRUE(PumpUntil([&] {
+        return SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED) == 0;
+    })) << "the up key moved no selection";
 
     for (int answer : {IDNO, IDYES}) {
         TapRow(list, 1);

@@ -184,6 +184,10 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_ACTIVATE:
         SHHandleWMActivate(hwnd, wParam, lParam, &g_app.MainActivateInfo, 0);
+        // Back from a dialog or a message box, the keys and the selection's highlight belong
+        // to the list again.
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && g_app.EntryList)
+            SetFocus(g_app.EntryList);
         return 0;
     case WM_SETTINGCHANGE:
         OnSettingChange(hwnd, wParam, lParam);
