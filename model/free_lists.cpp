@@ -30,6 +30,13 @@ BOOL FreeItemList(ItemRecord *head)
     return TRUE;
 }
 
+void FreePaymentRecord(PaymentRecord *entry)
+{
+    if (entry->Note)
+        HeapFree(g_app.Heap, 0, entry->Note);
+    HeapFree(g_app.Heap, 0, entry);
+}
+
 BOOL FreePaymentList(PaymentRecord *head)
 {
     while (head->Next) {
@@ -37,9 +44,7 @@ BOOL FreePaymentList(PaymentRecord *head)
         head->Next = entry->Next;
         if (entry->Next)
             entry->Next->Prev = head;
-        if (entry->Note)
-            HeapFree(g_app.Heap, 0, entry->Note);
-        HeapFree(g_app.Heap, 0, entry);
+        FreePaymentRecord(entry);
     }
     return TRUE;
 }

@@ -15,6 +15,8 @@ ArticleRecord *FindArticleByKey(DWORD key);
 BOOL FreeArticleList(ArticleRecord *head);
 BOOL FreeItemList(ItemRecord *head);
 BOOL FreePaymentList(PaymentRecord *head);
+// One entry taken out of its list already, with its note.
+void FreePaymentRecord(PaymentRecord *entry);
 // Every list of the ledger in g_app, the set-aside articles included, and the link choices.
 BOOL FreeLedger(void);
 

@@ -58,13 +58,6 @@ static void UnlinkEntry(PaymentRecord *entry)
     entry->Prev = entry->Next = nullptr;
 }
 
-static void FreeEntry(PaymentRecord *entry)
-{
-    if (entry->Note)
-        HeapFree(g_app.Heap, 0, entry->Note);
-    HeapFree(g_app.Heap, 0, entry);
-}
-
 void RunNewEntryCommand(HWND hwnd)
 {
     PaymentRecord *entry =
@@ -80,7 +73,7 @@ void RunNewEntryCommand(HWND hwnd)
     SystemTimeToFileTime(&st, &entry->Date);
     if (RunDialog(hwnd, IDD_ENTRY, EntryDialogProc, (LPARAM)entry) != IDOK ||
         entry->ItemIndex == 0) {
-        FreeEntry(entry);
+        FreePaymentRecord(entry);
         return;
     }
     LinkEntryByDate(entry);
@@ -146,7 +139,7 @@ void RunDeleteEntryCommand(HWND hwnd)
     BOOL stored = entry->RecordId ? DeleteLedgerEntry(entry) : TRUE;
     UnlinkEntry(entry);
     ForgetEntryRows(entry);
-    FreeEntry(entry);
+    FreePaymentRecord(entry);
     ClearSelectionMark();
     PostMessageW(hwnd, WM_APP_REFRESH_LIST, REFRESH_KEEP, 0);
     // Not deleted from the volume, the entries are marked and rewritten without it.
