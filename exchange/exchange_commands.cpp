@@ -4,7 +4,6 @@
 #include "storage/ledger_session.h"
 #include "storage/storage.h"
 #include "ui/main/main_window.h"
-#include <commctrl.h>
 
 static const WCHAR EXPORT_FAILED[] =
     L"データを書き出せませんでした。\n前回の書き出しファイルはそのまま残っています。";
@@ -43,7 +42,7 @@ void RunSettleCommand(HWND hwnd)
     // The period's entries are released: their rows stand for none until the refill, which
     // is queued before anything can show a message.
     ForgetEntryRows(nullptr);
-    SendMessageW(g_app.EntryList, LVM_SETSELECTIONMARK, 0, -1);
+    ClearSelectionMark();
     PostMessageW(hwnd, WM_APP_REFRESH_LIST, REFRESH_KEEP, 0);
     // Not stored, the settled ledger stays in memory marked for the next store; until then
     // the volume still holds the period, which the complete export holds as well.
