@@ -5,28 +5,13 @@
 #include "storage/storage.h"
 #include <commctrl.h>
 
-// The kind shown at the given display position in the current orientation, or -1.
-static int KindOfColumn(int column, BOOL landscape)
-{
-    DWORD shownKinds = OrientationHalf(g_app.DisplayFlags, landscape) & 0xF;
-    int position = 0;
-    for (int kind = 0; kind < COLUMN_KIND_COUNT; kind++) {
-        if (!(shownKinds & (1u << kind)))
-            continue;
-        if (position == column)
-            return kind;
-        position++;
-    }
-    return -1;
-}
-
 void StoreColumnWidth(HWND hwnd, const NMHEADERW *notification)
 {
     int width;
     if (!g_app.EntryList || !HeaderNotificationWidth(g_app.EntryList, notification, &width))
         return;
     BOOL landscape = IsLandscape();
-    int kind = KindOfColumn(notification->iItem, landscape);
+    int kind = KindOfColumn(notification->iItem);
     if (kind < 0)
         return;
     if (width == 0)
