@@ -5,6 +5,7 @@
 #include "exchange/exchange_parts.h"
 #include "exchange/export_file.h"
 #include "model/app_state.h"
+#include "model/ledger_lists.h"
 #include "platform/device/folder_flush.h"
 #include "ui/main/main_window_parts.h"
 #include <wchar.h>
@@ -53,8 +54,8 @@ static void PutNote(ExportFileRecord *file, const WCHAR *note)
 
 static void PutNames(ExportFileRecord *file, WORD itemIndex, WORD articleIndex)
 {
-    const ItemRecord *item = FindItem(itemIndex);
-    const ArticleRecord *article = FindArticle(item, articleIndex);
+    const ItemRecord *item = FindItemRecord(itemIndex);
+    const ArticleRecord *article = FindArticleRecord(item, articleIndex);
     PutName(file, item ? item->Name : nullptr);
     PutExportText(file, L"\t", 1);
     PutName(file, article ? article->Name : nullptr);

@@ -191,9 +191,7 @@ static BOOL ReadRow(ImportRecord *import, const WCHAR *line, const WCHAR *end, i
         article.Text += prefixLength;
         article.Length -= prefixLength;
     }
-    if (import->LastItem == &import->Items ||
-        !(item.Length == wcslen(import->LastItem->Name) &&
-          !wmemcmp(item.Text, import->LastItem->Name, item.Length))) {
+    if (import->LastItem == &import->Items || !FieldIs(&item, import->LastItem->Name)) {
         if (!StartItem(import, &item))
             return FALSE;
     }

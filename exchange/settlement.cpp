@@ -13,7 +13,7 @@ static DWORD NetSpending(void)
 {
     DWORD sum = 0;
     for (const PaymentRecord *entry = g_app.Payments.Next; entry; entry = entry->Next) {
-        const ItemRecord *item = FindItem(entry->ItemIndex);
+        const ItemRecord *item = FindItemRecord(entry->ItemIndex);
         if (entry->Link || !item)
             continue;
         DWORD amount = (DWORD)WholeAmount(entry->Money);

@@ -9,29 +9,6 @@ static BOOL Found(const CEPROPVAL *value)
     return !(value->wFlags & CEDB_PROPNOTFOUND);
 }
 
-static ItemRecord *FindItem(WORD itemIndex)
-{
-    ItemRecord *item;
-    for (item = g_app.Items.Next; item; item = item->Next) {
-        if (item->ItemIndex == itemIndex)
-            return item;
-    }
-    return NULL;
-}
-
-static ArticleRecord *FindArticle(WORD itemIndex, WORD articleIndex)
-{
-    ItemRecord *item = FindItem(itemIndex);
-    ArticleRecord *article;
-    if (!item)
-        return NULL;
-    for (article = item->Articles.Next; article; article = article->Next) {
-        if (article->ArticleIndex == articleIndex)
-            return article;
-    }
-    return NULL;
-}
-
 // What memory holds of a database that was not read whole must not replace it.
 static void KeepStored(DWORD selector)
 {
@@ -169,7 +146,7 @@ static void AttachGroup(ArticleLoadRecord *load)
 
 static void StartGroup(ArticleLoadRecord *load, WORD itemIndex)
 {
-    ItemRecord *item = FindItem(itemIndex);
+    ItemRecord *item = FindItemRecord(itemIndex);
 
     AttachGroup(load);
     load->Owner = item ? &item->Articles : &g_app.OrphanArticles;
@@ -341,7 +318,7 @@ static BOOL TakeEntry(CEOID oid, const CEPROPVAL *values, void *context)
         }
     }
     if (entry->Link) {
-        target = FindArticle(HIWORD(entry->Link), LOWORD(entry->Link));
+        target = FindArticleByKey(entry->Link);
         if (target && ++target->LinkCount > g_app.MaxLinkCount)
             g_app.MaxLinkCount = target->LinkCount;
     }
@@ -381,7 +358,7 @@ static BOOL LoadEntries(HANDLE session, CEGUID *volume)
     if (!ReadLedgerRecords(db, DBSEL_PAYMENTS, TakeEntry, &load))
         load.Failed = TRUE;
     for (entry = g_app.Payments.Next; entry; entry = entry->Next) {
-        article = FindArticle(entry->ItemIndex, entry->ArticleIndex);
+        article = FindArticleRecord(FindItemRecord(entry->ItemIndex), entry->ArticleIndex);
         if (article)
             article->UseCount++;
     }

@@ -42,6 +42,14 @@ static const void *FindStoredRecord(DWORD selector, CEOID id, CEOID **recordId)
     return article;
 }
 
+// A database that the last load did not read whole is never written; see LoadLedger.
+static HANDLE OpenDatabaseForWriting(DWORD selector, CEGUID *volume, HANDLE *session)
+{
+    if (selector & g_app.UnloadedDatabases)
+        return INVALID_HANDLE_VALUE;
+    return OpenLedgerSessionDatabase(selector, volume, session);
+}
+
 // Writes the record under the id it has (0: as a new one) and gives it the id written.
 static BOOL WriteRecord(DWORD selector, const void *record, CEOID *recordId)
 {
@@ -51,7 +59,7 @@ static BOOL WriteRecord(DWORD selector, const void *record, CEOID *recordId)
     HANDLE session, db;
     CEOID written;
 
-    db = OpenLedgerSessionDatabase(selector, &volume, &session);
+    db = OpenDatabaseForWriting(selector, &volume, &session);
     if (db == INVALID_HANDLE_VALUE)
         return FALSE;
     memset(props, 0, sizeof(props));
@@ -74,8 +82,6 @@ static BOOL WriteStoredRecord(DWORD selector, CEOID key)
 
 BOOL WriteLedgerEntry(PaymentRecord *entry)
 {
-    if (DBSEL_PAYMENTS & g_app.UnloadedDatabases)
-        return FALSE;
     return WriteRecord(DBSEL_PAYMENTS, entry, &entry->RecordId);
 }
 
@@ -178,7 +184,7 @@ static BOOL WriteConfiguration(DWORD mask)
     HANDLE session;
     BOOL result;
 
-    if (!OpenLedgerSession(&volume, &session))
+    if ((DBSEL_CONFIGURE & g_app.UnloadedDatabases) || !OpenLedgerSession(&volume, &session))
         return FALSE;
     result = WriteConfigurationGroups(session, &volume, mask);
     return CloseLedgerSession(&volume, session) && result;
@@ -186,8 +192,6 @@ static BOOL WriteConfiguration(DWORD mask)
 
 BOOL WriteLedgerRecord(DWORD selector, DWORD key)
 {
-    if (selector & g_app.UnloadedDatabases)
-        return FALSE;
     switch (selector) {
     case DBSEL_PAYMENTS:
     case DBSEL_ARTICLE:
@@ -204,7 +208,7 @@ static BOOL DeleteRecord(DWORD selector, CEOID id)
     HANDLE session, db;
     BOOL result;
 
-    db = OpenLedgerSessionDatabase(selector, &volume, &session);
+    db = OpenDatabaseForWriting(selector, &volume, &session);
     if (db == INVALID_HANDLE_VALUE)
         return FALSE;
     result = CeDeleteRecord(db, id);
@@ -218,14 +222,12 @@ BOOL DeleteLedgerRecord(DWORD selector, CEOID id)
 {
     CEOID *recordId;
 
-    if (id == 0 || (selector != DBSEL_PAYMENTS && selector != DBSEL_ARTICLE) ||
-        (selector & g_app.UnloadedDatabases))
+    if (id == 0 || (selector != DBSEL_PAYMENTS && selector != DBSEL_ARTICLE))
         return FALSE;
     return FindStoredRecord(selector, id, &recordId) && DeleteRecord(selector, id);
 }
 
 BOOL DeleteLedgerEntry(const PaymentRecord *entry)
 {
-    return entry->RecordId && !(DBSEL_PAYMENTS & g_app.UnloadedDatabases) &&
-           DeleteRecord(DBSEL_PAYMENTS, entry->RecordId);
+    return entry->RecordId && DeleteRecord(DBSEL_PAYMENTS, entry->RecordId);
 }
