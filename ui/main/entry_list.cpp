@@ -3,6 +3,7 @@
 #include "ui/main/main_window_parts.h"
 #include "locale/locale.h"
 #include "model/app_state.h"
+#include "model/ledger_lists.h"
 #include <commctrl.h>
 #include <wchar.h>
 
@@ -19,24 +20,6 @@ LONG WholeAmount(float money)
     if (money >= 2147483648.0f)
         return LONG_MAX;
     return (LONG)money;
-}
-
-const ItemRecord *FindItem(WORD itemIndex)
-{
-    for (const ItemRecord *item = g_app.Items.Next; item; item = item->Next)
-        if (item->ItemIndex == itemIndex)
-            return item;
-    return nullptr;
-}
-
-const ArticleRecord *FindArticle(const ItemRecord *item, WORD articleIndex)
-{
-    if (!item)
-        return nullptr;
-    for (const ArticleRecord *article = item->Articles.Next; article; article = article->Next)
-        if (article->ArticleIndex == articleIndex)
-            return article;
-    return nullptr;
 }
 
 static PaymentRecord *LowestSelectedEntry(HWND list)
@@ -64,7 +47,7 @@ static void FormatCell(int kind, const PaymentRecord *entry, const ItemRecord *i
         lstrcpynW(text, item ? (item->Name ? item->Name : L"") : NO_DATA, CELL_TEXT_CAPACITY);
         break;
     case COLUMN_ARTICLE: {
-        const ArticleRecord *article = FindArticle(item, entry->ArticleIndex);
+        const ArticleRecord *article = FindArticleRecord(item, entry->ArticleIndex);
         lstrcpynW(text, article && article->Name ? article->Name : NO_DATA, CELL_TEXT_CAPACITY);
         break;
     }
@@ -98,7 +81,7 @@ void ShowEntryCell(NMLVDISPINFOW *request)
     if (!entry || kind < 0)
         return;
     WCHAR text[CELL_TEXT_CAPACITY];
-    FormatCell(kind, entry, FindItem(entry->ItemIndex), text);
+    FormatCell(kind, entry, FindItemRecord(entry->ItemIndex), text);
     lstrcpynW(cell->pszText, text, cell->cchTextMax);
 }
 
@@ -121,7 +104,7 @@ int FindEntryRow(const NMLVFINDITEMW *request)
         if (!entry)
             continue;
         WCHAR text[CELL_TEXT_CAPACITY];
-        FormatCell(kind, entry, FindItem(entry->ItemIndex), text);
+        FormatCell(kind, entry, FindItemRecord(entry->ItemIndex), text);
         if ((flags & LVFI_PARTIAL) ? !_wcsnicmp(text, typed, length) : !_wcsicmp(text, typed))
             return row;
     }
@@ -193,7 +176,7 @@ static DWORD SumEntries(void)
     DWORD sum = 0;
     if (g_app.Items.Next)
         for (const PaymentRecord *entry = g_app.Payments.Next; entry; entry = entry->Next)
-            sum = AddToSum(sum, entry, FindItem(entry->ItemIndex));
+            sum = AddToSum(sum, entry, FindItemRecord(entry->ItemIndex));
     return sum;
 }
 

@@ -2,6 +2,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_parts.h"
 #include "model/app_state.h"
+#include "model/ledger_lists.h"
 #include <commctrl.h>
 #include <string.h>
 #include <wchar.h>
@@ -17,11 +18,11 @@ static SortKeyRecord SortKeyOf(const PaymentRecord *entry, DWORD kind)
 {
     SortKeyRecord key = {entry, nullptr};
     if (kind == COLUMN_ITEM || kind == COLUMN_ARTICLE) {
-        const ItemRecord *item = FindItem(entry->ItemIndex);
+        const ItemRecord *item = FindItemRecord(entry->ItemIndex);
         if (kind == COLUMN_ITEM) {
             key.Name = item ? item->Name : nullptr;
         } else {
-            const ArticleRecord *article = FindArticle(item, entry->ArticleIndex);
+            const ArticleRecord *article = FindArticleRecord(item, entry->ArticleIndex);
             key.Name = article ? article->Name : nullptr;
         }
     }

@@ -10,8 +10,6 @@ void ShowEntryCell(NMLVDISPINFOW *request);
 int FindEntryRow(const NMLVFINDITEMW *request);
 int KindOfColumn(int column);
 LONG WholeAmount(float money);
-const ItemRecord *FindItem(WORD itemIndex);
-const ArticleRecord *FindArticle(const ItemRecord *item, WORD articleIndex);
 // entry_rows.cpp
 // Takes rows (from g_app.Heap, count entries in row order, or null) in place of the rows
 // held so far, which it releases.
