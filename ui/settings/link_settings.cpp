@@ -3,6 +3,7 @@
 #include "ui/settings/settings.h"
 #include "ui/settings/dialog_frame.h"
 #include "model/app_state.h"
+#include "model/ledger_lists.h"
 #include "res/resource.h"
 #include "storage/storage.h"
 #include "ui/main/main_window.h"
@@ -35,14 +36,6 @@ static LONG LongestItemName(void)
             longest = length;
     }
     return longest;
-}
-
-static const ItemRecord *FindItemByIndex(WORD itemIndex)
-{
-    for (const ItemRecord *item = g_app.Items.Next; item; item = item->Next)
-        if (item->ItemIndex == itemIndex)
-            return item;
-    return nullptr;
 }
 
 // The first item in list order that has the name.
@@ -117,7 +110,7 @@ static void InitLinkSettings(HWND dlg)
         HWND combo = LinkCombo(dlg, type);
         const WCHAR *shown = NOT_SET;
         if (g_app.LinkItems[type]) {
-            const ItemRecord *item = FindItemByIndex(g_app.LinkItems[type]);
+            const ItemRecord *item = FindItemRecord(g_app.LinkItems[type]);
             shown = item ? item->Name : nullptr;
         }
         if (!shown)
