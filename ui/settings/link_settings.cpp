@@ -63,7 +63,9 @@ static WCHAR *AllocComboText(int *capacity)
     return (WCHAR *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, *capacity * sizeof(WCHAR));
 }
 
-int FillLinkCombos(HWND dlg)
+// Rebuilds the four link combos so that an item chosen in one is offered in none of the
+// others, keeping each one's choice. 0 when its text buffer can't be had.
+static int FillLinkCombos(HWND dlg)
 {
     int capacity;
     WCHAR *text = AllocComboText(&capacity);
