@@ -91,7 +91,6 @@ static void OnInitDialog(HWND page, PaymentRecord *record)
     s_detail.StartKey =
         record->Prev ? ((DWORD)record->ItemIndex << 16) | record->ArticleIndex : NEW_ENTRY_KEY;
     s_detail.Record = record;
-    s_detail.LinkRows = 0;
 
     LoadLongDatePattern();
     SetPickerDate(page, record);
