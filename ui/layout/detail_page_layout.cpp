@@ -31,9 +31,7 @@ int LayoutDetailPage(HWND hwnd, int width, int height)
     int dw = dateLabel.cx + dateLabel.cx / 8;
     int fieldX = sw + dw, step = sh + sh / 2, y = sh / 2;
 
-    RECT picker;
-    GetWindowRect(fields[0], &picker);
-    BOOL staggered = sw + sw / 2 + dw + (picker.right - picker.left) > (width >> 1);
+    BOOL staggered = sw + sw / 2 + dw + WindowWidth(fields[0]) > (width >> 1);
 
     int rows = g_app.LinkEnabled ? DETAIL_ROW_COUNT : DETAIL_ROW_COUNT - 1;
     for (int row = 0; row < rows; row++) {
