@@ -2,6 +2,7 @@
 // written into the entry only when the dialog is confirmed.
 #include "ui/entry/entry_dialog.h"
 #include "ui/entry/detail_page_parts.h"
+#include "ui/entry/input_method.h"
 #include "locale/locale.h"
 #include "model/app_state.h"
 #include "model/ledger_lists.h"
@@ -90,7 +91,6 @@ static void OnInitDialog(HWND page, PaymentRecord *record)
     s_detail.StartKey =
         record->Prev ? ((DWORD)record->ItemIndex << 16) | record->ArticleIndex : NEW_ENTRY_KEY;
     s_detail.Record = record;
-    s_detail.LinkRows = 0;
 
     LoadLongDatePattern();
     SetPickerDate(page, record);

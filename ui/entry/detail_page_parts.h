@@ -25,7 +25,3 @@ void TakeLinkChoice(HWND page, PaymentRecord *record, int rows);
 // detail_scroll.cpp
 // Handles WM_VSCROLL of the page's own scroll bar; *position is the offset in pixels.
 void ScrollDetailPage(HWND page, WORD code, WORD thumb, int *position);
-
-// input_method.cpp
-// Switches the input method of the page's focused field on or off.
-void SetInputMethod(HWND page, BOOL open);

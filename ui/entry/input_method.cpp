@@ -1,5 +1,4 @@
-// The input method is on for names and notes and off for amounts.
-#include "ui/entry/detail_page_parts.h"
+#include "ui/entry/input_method.h"
 #include <imm.h>
 
 void SetInputMethod(HWND page, BOOL open)

@@ -1,7 +1,7 @@
 // The note page of the entry dialog: one edit holding the entry's note, line breaks and
 // all.
 #include "ui/entry/entry_dialog.h"
-#include "ui/entry/detail_page_parts.h"
+#include "ui/entry/input_method.h"
 #include "model/app_state.h"
 #include "res/resource.h"
 #include <wchar.h>

@@ -31,16 +31,16 @@ int LayoutDetailPage(HWND hwnd, int width, int height)
     int dw = dateLabel.cx + dateLabel.cx / 8;
     int fieldX = sw + dw, step = sh + sh / 2, y = sh / 2;
 
-    RECT picker;
-    GetWindowRect(fields[0], &picker);
-    BOOL staggered = sw + sw / 2 + dw + (picker.right - picker.left) > (width >> 1);
+    BOOL staggered = sw + sw / 2 + dw + WindowWidth(fields[0]) > (width >> 1);
 
     int rows = g_app.LinkEnabled ? DETAIL_ROW_COUNT : DETAIL_ROW_COUNT - 1;
     for (int row = 0; row < rows; row++) {
+        // The date label, measured above, takes the date column's width.
         SIZE label = {0, 0};
-        MeasureWindowText(labels[row], &label);
         if (row == 0)
-            label.cx = dw;
+            label = {dw, dateLabel.cy};
+        else
+            MeasureWindowText(labels[row], &label);
         RECT field;
         GetWindowRect(fields[row], &field);
         int fieldWidth = field.right - field.left, fieldHeight = field.bottom - field.top;

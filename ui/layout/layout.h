@@ -10,6 +10,11 @@ int LayoutWindow(HWND hwnd, LPARAM size, int selector);
 int MeasureText(HWND hwnd, const WCHAR *text, SIZE *size);
 // Measures a space followed by the window's own text.
 int MeasureWindowText(HWND hwnd, SIZE *size);
+// The window size of a control showing text, grown from the text's extent by the control's
+// own border. A failed measurement leaves size as it was.
+void MeasureControl(HWND control, const WCHAR *text, SIZE *size);
+// The width of the window's rectangle; a list's columns are redone only when it changes.
+int WindowWidth(HWND hwnd);
 // Converts both corners of a screen rectangle to hwnd's client coordinates.
 int RectToClient(HWND hwnd, RECT *rect);
 // The set of column kinds (bit 1 << kind) of the list view's columns at positions 0 to 3.

@@ -42,10 +42,11 @@ void RebuildListColumns(HWND listView, DWORD columnSet)
     }
 }
 
-// The list draws its cells in its own font, not in the one its device context starts with.
-static int ListTextWidth(HWND listView, const WCHAR *text)
+static int TextWidth(HWND listView, const WCHAR *text)
 {
-    return (int)SendMessageW(listView, LVM_GETSTRINGWIDTHW, 0, (LPARAM)text);
+    SIZE size = {};
+    MeasureText(listView, text, &size);
+    return size.cx;
 }
 
 // Wide enough for every date the short picture gives: each month, with two-digit days that
@@ -54,7 +55,7 @@ static int DefaultDateWidth(HWND listView)
 {
     SYSTEMTIME today;
     GetLocalTime(&today);
-    int widest = ListTextWidth(listView, L"@@@@");
+    int widest = TextWidth(listView, L"@@@@");
     for (WORD month = 1; month <= 12; month++) {
         for (WORD day = 22; day <= 28; day++) {
             SYSTEMTIME date = {today.wYear, month, 0, day, 0, 0, 0, 0};
@@ -64,12 +65,12 @@ static int DefaultDateWidth(HWND listView)
             if (!SystemTimeToFileTime(&date, &stamp) || !FileTimeToSystemTime(&stamp, &date) ||
                 !GetDateFormatW(0, 0, &date, g_app.ShortDatePattern, text, DATE_TEXT_CAPACITY))
                 continue;
-            int textWidth = ListTextWidth(listView, text);
+            int textWidth = TextWidth(listView, text);
             if (textWidth > widest)
                 widest = textWidth;
         }
     }
-    return widest + ListTextWidth(listView, L"88");
+    return widest + TextWidth(listView, L"88");
 }
 
 void SetDefaultColumnWidths(HWND listView, int width, BOOL landscape)
@@ -80,7 +81,7 @@ void SetDefaultColumnWidths(HWND listView, int width, BOOL landscape)
     if (!unset)
         return;
     int date = DefaultDateWidth(listView);
-    int money = ListTextWidth(listView, L"8888888888");
+    int money = TextWidth(listView, L"8888888888");
     int name =
         (width - GetSystemMetrics(SM_CXVSCROLL) - date - money) / 2 - GetSystemMetrics(SM_CXBORDER);
     // A screen too narrow for the name columns leaves them unset rather than wrapping around.

@@ -1,5 +1,4 @@
 #include "ui/layout/layout.h"
-#include "ui/layout/selectors.h"
 #include <wchar.h>
 
 int MeasureText(HWND hwnd, const WCHAR *text, SIZE *size)

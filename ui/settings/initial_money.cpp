@@ -4,8 +4,8 @@
 #include "model/app_state.h"
 #include "res/resource.h"
 #include "storage/storage.h"
+#include "ui/entry/input_method.h"
 #include "ui/main/main_window.h"
-#include <imm.h>
 
 #define INITIAL_MONEY_DIGITS 10
 
@@ -39,16 +39,6 @@ static BOOL StoreInitialMoney(HWND dlg)
     return TRUE;
 }
 
-// Amounts are digits: the input method is switched off for the field.
-static void CloseInputMethod(HWND dlg)
-{
-    HIMC context = ImmGetContext(dlg);
-    if (!context)
-        return;
-    ImmSetOpenStatus(context, FALSE);
-    ImmReleaseContext(dlg, context);
-}
-
 INT_PTR CALLBACK InitialMoneyDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (HandleDialogFrame(dlg, &g_frame, msg, wParam, lParam, IDD_INITIAL_MONEY) ||
@@ -63,7 +53,7 @@ INT_PTR CALLBACK InitialMoneyDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARA
             if (StoreInitialMoney(dlg))
                 EndDialog(dlg, IDOK);
         } else if (LOWORD(wParam) == IDC_INITIAL_MONEY && HIWORD(wParam) == EN_SETFOCUS) {
-            CloseInputMethod(dlg);
+            SetInputMethod(dlg, FALSE);
         }
         return TRUE;
     }

@@ -6,6 +6,7 @@
 #include "res/resource.h"
 #include "storage/storage.h"
 #include "ui/main/main_window.h"
+#include "ui/main/main_window_parts.h"
 #include <commctrl.h>
 
 static DialogFrameRecord g_frame;
@@ -51,12 +52,10 @@ static ItemRecord *ItemOfRow(HWND list, int row)
     return (ItemRecord *)lvi.lParam;
 }
 
+// The list selects one row at most.
 static ItemRecord *SelectedItem(HWND list)
 {
-    for (int row = (int)SendMessageW(list, LVM_GETITEMCOUNT, 0, 0); row >= 0; row--)
-        if (SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED)
-            return ItemOfRow(list, row);
-    return nullptr;
+    return ItemOfRow(list, (int)SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
 }
 
 // Rebuilt whole after every change; the top row and the selection stay on their items.
@@ -89,9 +88,7 @@ static void RefillItemList(HWND list)
         ScrollRowToTop(list, topRow);
     if (selectedRow >= 0) {
         SendMessageW(list, LVM_SETSELECTIONMARK, 0, selectedRow);
-        LVITEMW state = {};
-        state.stateMask = state.state = LVIS_FOCUSED | LVIS_SELECTED;
-        SendMessageW(list, LVM_SETITEMSTATE, selectedRow, (LPARAM)&state);
+        SetRowState(list, selectedRow, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
 }

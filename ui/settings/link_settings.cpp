@@ -3,6 +3,7 @@
 #include "ui/settings/settings.h"
 #include "ui/settings/dialog_frame.h"
 #include "model/app_state.h"
+#include "model/ledger_lists.h"
 #include "res/resource.h"
 #include "storage/storage.h"
 #include "ui/main/main_window.h"
@@ -37,14 +38,6 @@ static LONG LongestItemName(void)
     return longest;
 }
 
-static const ItemRecord *FindItemByIndex(WORD itemIndex)
-{
-    for (const ItemRecord *item = g_app.Items.Next; item; item = item->Next)
-        if (item->ItemIndex == itemIndex)
-            return item;
-    return nullptr;
-}
-
 // The first item in list order that has the name.
 static const ItemRecord *FindItemByName(const WCHAR *name)
 {
@@ -70,7 +63,9 @@ static WCHAR *AllocComboText(int *capacity)
     return (WCHAR *)HeapAlloc(g_app.Heap, HEAP_ZERO_MEMORY, *capacity * sizeof(WCHAR));
 }
 
-int FillLinkCombos(HWND dlg)
+// Rebuilds the four link combos so that an item chosen in one is offered in none of the
+// others, keeping each one's choice. 0 when its text buffer can't be had.
+static int FillLinkCombos(HWND dlg)
 {
     int capacity;
     WCHAR *text = AllocComboText(&capacity);
@@ -117,7 +112,7 @@ static void InitLinkSettings(HWND dlg)
         HWND combo = LinkCombo(dlg, type);
         const WCHAR *shown = NOT_SET;
         if (g_app.LinkItems[type]) {
-            const ItemRecord *item = FindItemByIndex(g_app.LinkItems[type]);
+            const ItemRecord *item = FindItemRecord(g_app.LinkItems[type]);
             shown = item ? item->Name : nullptr;
         }
         if (!shown)

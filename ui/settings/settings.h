@@ -9,10 +9,6 @@ INT_PTR CALLBACK LinkSettingsDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARA
 INT_PTR CALLBACK InitialMoneyDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK AboutDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// Rebuilds the four link combos so that an item chosen in one is offered in none of the
-// others, keeping each one's choice. 0 when its text buffer can't be had.
-int FillLinkCombos(HWND dlg);
-
 void RunItemSettingsCommand(HWND hwnd);
 void RunDisplaySettingsCommand(HWND hwnd);
 void RunLinkSettingsCommand(HWND hwnd);
