@@ -70,14 +70,6 @@ static std::wstring StoreBenchLedger(int entries)
     return folder;
 }
 
-static std::wstring PathNextToBench(const WCHAR *fileName)
-{
-    WCHAR path[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring result(path, length);
-    return result.substr(0, result.find_last_of(L"\\/") + 1) + fileName;
-}
-
 static bool LedgerShown(HWND main, int entries)
 {
     WCHAR text[8];
@@ -245,7 +237,7 @@ int main()
     g_app.Heap = GetProcessHeap();
 
     ProcessRun floor =
-        MedianRun(PathNextToBench(L"list_view_floor.exe"), L"ListViewFloor", [](HWND window) {
+        MedianRun(PathNextToTest(L"list_view_floor.exe"), L"ListViewFloor", [](HWND window) {
             WCHAR text[8];
             return GetWindowTextW(window, text, 8) > 0;
         });
@@ -258,7 +250,7 @@ int main()
     for (int entries : SIZES) {
         std::wstring store = StoreBenchLedger(entries);
         programRuns.push_back(
-            MedianRun(PathNextToBench(L"NuvaroMemoWM.exe"), CLASS_NAME,
+            MedianRun(PathNextToTest(L"NuvaroMemoWM.exe"), CLASS_NAME,
                       [entries](HWND main) { return LedgerShown(main, entries); }));
         RemoveObjectStore(store);
         const ProcessRun &run = programRuns.back();
