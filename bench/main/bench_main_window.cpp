@@ -156,17 +156,6 @@ static ProcessRun MedianRun(const std::wstring &path, const WCHAR *className, Sh
     return median;
 }
 
-static void Pump(DWORD ms)
-{
-    double end = Now() + ms;
-    MSG msg;
-    do {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        Sleep(1);
-    } while (Now() < end);
-}
-
 static HWND OpenMainWindow(int entries)
 {
     HWND main =
@@ -176,9 +165,7 @@ static HWND OpenMainWindow(int entries)
     BuildLedger(entries);
     LoadLocaleFormats();
     FitMainWindow(main);
-    double start = Now();
-    while (!LedgerShown(main, entries) && Now() - start < 60000)
-        Pump(1);
+    PumpUntil([main, entries] { return LedgerShown(main, entries); }, 60000);
     return main;
 }
 
@@ -226,7 +213,7 @@ static InProcessFigures TimeInProcess(int entries)
         figures.sorts[column] = Median(sorts);
     }
     DestroyWindow(main);
-    Pump(20);
+    PumpFor(20);
     FreeLedger();
     return figures;
 }
