@@ -41,7 +41,6 @@ class EntryTest : public MainWindowTest
     static std::wstring MessageText(HWND box);
     static void Answer(HWND box, int button);
 
-    static std::vector<std::wstring> ComboRows(HWND combo);
     static std::wstring ComboText(HWND combo);
     // Sets a field's text as typing does, with the notification the control sends.
     static void TypeInto(HWND page, int id, const wchar_t *text);

@@ -152,15 +152,3 @@ std::vector<DWORD> SettingsDialogTest::StoredItemFlags()
     memcpy(g_app.LinkItems, links, sizeof(links));
     return flags;
 }
-
-std::vector<std::wstring> ComboStrings(HWND combo)
-{
-    std::vector<std::wstring> strings;
-    int count = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; i++) {
-        WCHAR text[256] = L"";
-        SendMessageW(combo, CB_GETLBTEXT, i, (LPARAM)text);
-        strings.push_back(text);
-    }
-    return strings;
-}

@@ -82,3 +82,15 @@ int ListViewSelectedRow(HWND listView)
 {
     return (int)SendMessageW(listView, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
 }
+
+std::vector<std::wstring> ComboBoxRows(HWND combo)
+{
+    std::vector<std::wstring> rows;
+    int count = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (int row = 0; row < count; row++) {
+        std::wstring text(SendMessageW(combo, CB_GETLBTEXTLEN, row, 0) + 1, L'\0');
+        text.resize(SendMessageW(combo, CB_GETLBTEXT, row, (LPARAM)&text[0]));
+        rows.push_back(text);
+    }
+    return rows;
+}
