@@ -169,22 +169,6 @@ void EntryTest::TapSoftKey(HWND dialog, int index)
     PumpFor(30);
 }
 
-std::wstring EntryTest::MessageText(HWND box)
-{
-    std::wstring text;
-    EnumChildWindows(
-        box,
-        [](HWND hwnd, LPARAM lParam) -> BOOL {
-            std::wstring *t = (std::wstring *)lParam;
-            std::wstring here = WindowText(hwnd);
-            if (ClassNameOf(hwnd) == L"Static" && here.size() > t->size())
-                *t = here;
-            return TRUE;
-        },
-        (LPARAM)&text);
-    return text;
-}
-
 void EntryTest::Answer(HWND box, int button)
 {
     PostMessageW(box, WM_COMMAND, button, 0);

@@ -216,17 +216,6 @@ void TapRow(HWND list, int row)
     ClickScreen(at);
 }
 
-std::wstring BoxText(HWND box)
-{
-    std::wstring text;
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        std::wstring here = ControlText(child);
-        if (ClassNameOf(child) == L"Static" && here.size() > text.size())
-            text = here;
-    }
-    return text;
-}
-
 void TapButton(HWND box, int id)
 {
     RECT rc;
@@ -378,7 +367,7 @@ TEST_F(EntryProgramTest, CtrlMChangesTheTappedEntryInPlaceAndCtrlDDeletesItOnlyO
         HWND box = WaitForWindow(L"#32770", TITLE, 3000);
         ASSERT_TRUE(box);
         PumpFor(100);
-        EXPECT_EQ(L"12/05\n交通費\n電車\nを削除しますか？", BoxText(box));
+        EXPECT_EQ(L"12/05\n交通費\n電車\nを削除しますか？", MessageBoxMessage(box));
         TapButton(box, answer);
         ASSERT_TRUE(PumpUntil([&] { return !IsWindow(box); }));
         PumpFor(200);
