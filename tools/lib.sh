@@ -201,6 +201,13 @@ start_wine() {
     start_wineserver
 }
 
+# Closes the program started in the background as its exit command does, or ends its process
+# when it has no window, and waits for it.
+close_program() { # pid
+    "$WINE" "$BUILD_DIR/bin/devicectl.exe" close NuvaroMemoWM 2>/dev/null || kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
 build_project() {
     # Runs started together on one build folder build one after the other.
     mkdir -p "$BUILD_DIR"
