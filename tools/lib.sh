@@ -1,4 +1,4 @@
-# Shared set-up of the build and of the emulated device; sourced by tools/run and tools/test.
+# Shared set-up of the build and of the emulated device; sourced by the scripts in tools/
 # Everything here is idempotent: a second call finds the packages, the locales, the Wine
 # prefix and the build folder in place and only rebuilds what changed.
 
@@ -192,6 +192,20 @@ start_wineserver() {
     # as the prefix is shared between runs of either size.
     LC_ALL=ja_JP.UTF-8 "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
         /d "${DEVICE_DPI:-96}" /f >/dev/null 2>&1
+}
+
+# The run's Wine: the prefix, made once, in a private copy with a wineserver of its own.
+start_wine() {
+    ensure_prefix
+    use_private_prefix
+    start_wineserver
+}
+
+# Closes the program started in the background as its exit command does, or ends its process
+# when it has no window, and waits for it.
+close_program() { # pid
+    "$WINE" "$BUILD_DIR/bin/devicectl.exe" close NuvaroMemoWM 2>/dev/null || kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
 }
 
 build_project() {

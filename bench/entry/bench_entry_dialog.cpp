@@ -93,9 +93,7 @@ static HWND OpenMainWindow(void)
     payments.Next->Prev = &g_app.Payments;
     LoadLocaleFormats();
     FitMainWindow(main);
-    double start = Now();
-    while (Now() - start < 3000)
-        PumpUntilIdle();
+    PumpFor(3000);
     return main;
 }
 

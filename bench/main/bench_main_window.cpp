@@ -70,14 +70,6 @@ static std::wstring StoreBenchLedger(int entries)
     return folder;
 }
 
-static std::wstring PathNextToBench(const WCHAR *fileName)
-{
-    WCHAR path[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring result(path, length);
-    return result.substr(0, result.find_last_of(L"\\/") + 1) + fileName;
-}
-
 static bool LedgerShown(HWND main, int entries)
 {
     WCHAR text[8];
@@ -164,17 +156,6 @@ static ProcessRun MedianRun(const std::wstring &path, const WCHAR *className, Sh
     return median;
 }
 
-static void Pump(DWORD ms)
-{
-    double end = Now() + ms;
-    MSG msg;
-    do {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        Sleep(1);
-    } while (Now() < end);
-}
-
 static HWND OpenMainWindow(int entries)
 {
     HWND main =
@@ -184,9 +165,7 @@ static HWND OpenMainWindow(int entries)
     BuildLedger(entries);
     LoadLocaleFormats();
     FitMainWindow(main);
-    double start = Now();
-    while (!LedgerShown(main, entries) && Now() - start < 60000)
-        Pump(1);
+    PumpUntil([main, entries] { return LedgerShown(main, entries); }, 60000);
     return main;
 }
 
@@ -234,7 +213,7 @@ static InProcessFigures TimeInProcess(int entries)
         figures.sorts[column] = Median(sorts);
     }
     DestroyWindow(main);
-    Pump(20);
+    PumpFor(20);
     FreeLedger();
     return figures;
 }
@@ -245,7 +224,7 @@ int main()
     g_app.Heap = GetProcessHeap();
 
     ProcessRun floor =
-        MedianRun(PathNextToBench(L"list_view_floor.exe"), L"ListViewFloor", [](HWND window) {
+        MedianRun(PathNextToTest(L"list_view_floor.exe"), L"ListViewFloor", [](HWND window) {
             WCHAR text[8];
             return GetWindowTextW(window, text, 8) > 0;
         });
@@ -258,7 +237,7 @@ int main()
     for (int entries : SIZES) {
         std::wstring store = StoreBenchLedger(entries);
         programRuns.push_back(
-            MedianRun(PathNextToBench(L"NuvaroMemoWM.exe"), CLASS_NAME,
+            MedianRun(PathNextToTest(L"NuvaroMemoWM.exe"), CLASS_NAME,
                       [entries](HWND main) { return LedgerShown(main, entries); }));
         RemoveObjectStore(store);
         const ProcessRun &run = programRuns.back();

@@ -100,12 +100,8 @@ TEST_F(Dump, RefusesWhatTheMountRefusesAndSaysWhy)
             AddNumberedRecord(volume.db, n, L"number");
         }
     }
-    HANDLE file = CreateFileW(HostPath(TEST_VOLUME).c_str(), GENERIC_READ, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    std::string good(GetFileSize(file, nullptr), 0);
-    DWORD got;
-    ReadFile(file, &good[0], (DWORD)good.size(), &got, nullptr);
-    CloseHandle(file);
+    std::string good;
+    ReadFileBytes(HostPath(TEST_VOLUME), &good);
     struct Case {
         const char *why;
         std::string bytes;
@@ -119,8 +115,8 @@ TEST_F(Dump, RefusesWhatTheMountRefusesAndSaysWhy)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
-        file = CreateFileW(HostPath(L"\\refused.vol").c_str(), GENERIC_WRITE, 0, nullptr,
-                           CREATE_ALWAYS, 0, nullptr);
+        HANDLE file = CreateFileW(HostPath(L"\\refused.vol").c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, 0, nullptr);
         DWORD written;
         WriteFile(file, c.bytes.data(), (DWORD)c.bytes.size(), &written, nullptr);
         if (c.size) {
@@ -174,12 +170,8 @@ TEST_F(Dump, BytesTheRecoveryDropsAreKeptAsideAndShown)
         AddNumberedRecord(volume.db, 2, L"two");
         ASSERT_TRUE(volume.Close());
     }
-    file = CreateFileW((path + L".dropped").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                       nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file);
-    std::string kept(GetFileSize(file, nullptr), 0);
-    ReadFile(file, &kept[0], (DWORD)kept.size(), &done, nullptr);
-    CloseHandle(file);
+    std::string kept;
+    ASSERT_TRUE(ReadFileBytes(path + L".dropped", &kept));
     ULONGLONG head[2] = {lastFrame, 72};
     EXPECT_EQ(std::string((const char *)head, 16) + bytes.substr(lastFrame), kept);
 

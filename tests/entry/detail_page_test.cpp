@@ -84,13 +84,13 @@ TEST_F(DetailPageTest, ArticlesMostUsedFirstAndEqualCountsInListOrder)
     PaymentRecord *record = NewRecord();
     page = OpenDetailPage(record);
     HWND field = Field(IDC_DETAIL_ARTICLE);
-    EXPECT_EQ(std::vector<std::wstring>({L"b", L"d", L"a", L"e", L"c"}), ComboRows(field));
+    EXPECT_EQ(std::vector<std::wstring>({L"b", L"d", L"a", L"e", L"c"}), ComboBoxRows(field));
     EXPECT_EQ(L"b", ComboText(field)) << "a new entry starts on the first row";
 
     EXPECT_EQ(1, FillArticleList(page, 2));
-    EXPECT_EQ(0u, ComboRows(field).size()) << "an item without articles";
+    EXPECT_EQ(0u, ComboBoxRows(field).size()) << "an item without articles";
     EXPECT_EQ(0, FillArticleList(page, 9)) << "no such item";
-    EXPECT_EQ(0u, ComboRows(field).size());
+    EXPECT_EQ(0u, ComboBoxRows(field).size());
     FreeRecord(record);
 }
 
@@ -141,14 +141,14 @@ TEST_F(DetailPageTest, HiddenItemsAreOfferedOnlyAsTheModifiedEntrysOwn)
 
     PaymentRecord *record = NewRecord();
     page = OpenDetailPage(record);
-    EXPECT_EQ(std::vector<std::wstring>({L"食費", L"収入"}), ComboRows(Field(IDC_DETAIL_ITEM)));
+    EXPECT_EQ(std::vector<std::wstring>({L"食費", L"収入"}), ComboBoxRows(Field(IDC_DETAIL_ITEM)));
     EXPECT_EQ(L"食費", ComboText(Field(IDC_DETAIL_ITEM)));
     DestroyWindow(page);
     FreeRecord(record);
 
     page = OpenDetailPage(entry);
     EXPECT_EQ(std::vector<std::wstring>({L"食費", L"旧費目", L"収入"}),
-              ComboRows(Field(IDC_DETAIL_ITEM)));
+              ComboBoxRows(Field(IDC_DETAIL_ITEM)));
     EXPECT_EQ(L"旧費目", ComboText(Field(IDC_DETAIL_ITEM)));
 }
 
@@ -252,7 +252,7 @@ TEST_F(DetailPageTest, ClosingTheItemListRefillsTheArticlesAndReplacesTypedText)
 
     SetWindowTextW(field, L"何か");
     ChooseItem(page, L"交通費");
-    EXPECT_EQ(std::vector<std::wstring>({L"電車"}), ComboRows(field));
+    EXPECT_EQ(std::vector<std::wstring>({L"電車"}), ComboBoxRows(field));
     EXPECT_EQ(L"電車", ComboText(field));
     SetWindowTextW(field, L"何か");
     ChooseItem(page, L"食費");

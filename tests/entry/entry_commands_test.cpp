@@ -187,7 +187,7 @@ TEST_F(EntryCommandsTest, DeleteAsksInFourLinesAndOnlyYesDeletes)
     std::wstring question;
     Mark(1);
     RunCommand(IDM_DELETE, {[&](HWND box) {
-                   question = MessageText(box);
+                   question = MessageBoxMessage(box);
                    EXPECT_EQ(g_app.WindowTitle, WindowText(box));
                    Answer(box, IDNO);
                }});
@@ -227,7 +227,7 @@ TEST_F(EntryCommandsTest, DeleteOfAnEntryWhoseItemOrArticleIsGoneShowsNoData)
         Mark(0);
         std::wstring question;
         RunCommand(IDM_DELETE, {[&](HWND box) {
-                       question = MessageText(box);
+                       question = MessageBoxMessage(box);
                        Answer(box, IDYES);
                    }});
         EXPECT_EQ(c.question, question);

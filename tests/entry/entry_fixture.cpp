@@ -169,37 +169,9 @@ void EntryTest::TapSoftKey(HWND dialog, int index)
     PumpFor(30);
 }
 
-std::wstring EntryTest::MessageText(HWND box)
-{
-    std::wstring text;
-    EnumChildWindows(
-        box,
-        [](HWND hwnd, LPARAM lParam) -> BOOL {
-            std::wstring *t = (std::wstring *)lParam;
-            std::wstring here = WindowText(hwnd);
-            if (ClassNameOf(hwnd) == L"Static" && here.size() > t->size())
-                *t = here;
-            return TRUE;
-        },
-        (LPARAM)&text);
-    return text;
-}
-
 void EntryTest::Answer(HWND box, int button)
 {
     PostMessageW(box, WM_COMMAND, button, 0);
-}
-
-std::vector<std::wstring> EntryTest::ComboRows(HWND combo)
-{
-    std::vector<std::wstring> rows;
-    int count = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    for (int row = 0; row < count; row++) {
-        std::wstring text(SendMessageW(combo, CB_GETLBTEXTLEN, row, 0) + 1, L'\0');
-        text.resize(SendMessageW(combo, CB_GETLBTEXT, row, (LPARAM)&text[0]));
-        rows.push_back(text);
-    }
-    return rows;
 }
 
 std::wstring EntryTest::ComboText(HWND combo)

@@ -37,11 +37,9 @@ class EntryTest : public MainWindowTest
     static HWND SoftKeyBar(HWND dialog);
     // Taps a soft key of the dialog's bar (0 left, 1 right) and lets the tap be handled.
     static void TapSoftKey(HWND dialog, int index);
-    // The text of a message box, and its answer.
-    static std::wstring MessageText(HWND box);
+    // A message box's answer.
     static void Answer(HWND box, int button);
 
-    static std::vector<std::wstring> ComboRows(HWND combo);
     static std::wstring ComboText(HWND combo);
     // Sets a field's text as typing does, with the notification the control sends.
     static void TypeInto(HWND page, int id, const wchar_t *text);

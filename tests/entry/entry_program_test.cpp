@@ -216,17 +216,6 @@ void TapRow(HWND list, int row)
     ClickScreen(at);
 }
 
-std::wstring BoxText(HWND box)
-{
-    std::wstring text;
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        std::wstring here = ControlText(child);
-        if (ClassNameOf(child) == L"Static" && here.size() > text.size())
-            text = here;
-    }
-    return text;
-}
-
 void TapButton(HWND box, int id)
 {
     RECT rc;
@@ -366,12 +355,11 @@ TEST_F(EntryProgramTest, CtrlMChangesTheTappedEntryInPlaceAndCtrlDDeletesItOnlyO
     ASSERT_TRUE(DialogGone());
     ASSERT_TRUE(PumpUntil([&] { return RemoteCellText(list, 1, 3) == Money(350); }));
     EXPECT_EQ(L"交通費", RemoteCellText(list, 1, 1)) << "the same place";
-    EXPECT_EQ(1, SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED));
+    EXPECT_EQ(1, ListViewSelectedRow(list));
     // Back from the dialog, the keys reach the list without a tap.
     PressKey(VK_UP);
-    EXPECT_TRUE(PumpUntil([&] {
-        return SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED) == 0;
-    })) << "the up key moved no selection";
+    EXPECT_TRUE(PumpUntil([&] { return ListViewSelectedRow(list) == 0; }))
+        << "the up key moved no selection";
 
     for (int answer : {IDNO, IDYES}) {
         TapRow(list, 1);
@@ -379,7 +367,7 @@ TEST_F(EntryProgramTest, CtrlMChangesTheTappedEntryInPlaceAndCtrlDDeletesItOnlyO
         HWND box = WaitForWindow(L"#32770", TITLE, 3000);
         ASSERT_TRUE(box);
         PumpFor(100);
-        EXPECT_EQ(L"12/05\n交通費\n電車\nを削除しますか？", BoxText(box));
+        EXPECT_EQ(L"12/05\n交通費\n電車\nを削除しますか？", MessageBoxMessage(box));
         TapButton(box, answer);
         ASSERT_TRUE(PumpUntil([&] { return !IsWindow(box); }));
         PumpFor(200);
@@ -443,7 +431,7 @@ TEST_F(EntryProgramTest, CancelAndCloseLeaveTheEntryAndANewDateMovesIt)
     ASSERT_TRUE(PumpUntil([&] { return RemoteCellText(list, 1, 1) == L"食費"; }))
         << "moved below the entry of the 5th";
     EXPECT_EQ(L"交通費", RemoteCellText(list, 0, 1));
-    EXPECT_EQ(1, SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED));
+    EXPECT_EQ(1, ListViewSelectedRow(list));
     EXPECT_EQ(0, Stop(main));
 
     ASSERT_TRUE(LoadLedger(DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS));

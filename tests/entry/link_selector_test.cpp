@@ -73,7 +73,7 @@ TEST_F(LinkSelectorTest, RowsComeMostLinkedFirstThenByTypeThenInArticleOrder)
     page = OpenDetailPage(record);
     EXPECT_TRUE(GetWindowLongW(Selector(), GWL_STYLE) & WS_VISIBLE);
     EXPECT_TRUE(GetWindowLongW(GetDlgItem(page, IDC_DETAIL_LINK_LABEL), GWL_STYLE) & WS_VISIBLE);
-    EXPECT_EQ(ROWS, ComboRows(Selector()));
+    EXPECT_EQ(ROWS, ComboBoxRows(Selector()));
     EXPECT_EQ(0, SendMessageW(Selector(), CB_GETCURSEL, 0, 0));
     std::vector<DWORD> choices(g_app.LinkChoices, g_app.LinkChoices + 6);
     EXPECT_EQ(std::vector<DWORD>({0, Key(jcb), Key(savings), Key(visa), Key(amex), Key(deposit)}),
@@ -128,7 +128,7 @@ TEST_F(LinkSelectorTest, ChoicesGrowWhenAnItemHoldsMoreTargetsThanTheirBound)
     page = OpenDetailPage(entry);
     std::vector<std::wstring> rows = ROWS;
     rows.push_back(L"C-外貨");
-    EXPECT_EQ(rows, ComboRows(Selector()));
+    EXPECT_EQ(rows, ComboBoxRows(Selector()));
     EXPECT_EQ(3, g_app.MaxLinkTargets);
     ASSERT_TRUE(HeapValidate(g_app.Heap, 0, nullptr));
     EXPECT_EQ(5, SendMessageW(Selector(), CB_GETCURSEL, 0, 0)) << "a target past the old bound";

@@ -45,7 +45,7 @@ class StoreFailureTest : public EntryTest
     {
         return [this](HWND box) {
             EXPECT_EQ(g_app.WindowTitle, WindowText(box));
-            told.push_back(MessageText(box));
+            told.push_back(MessageBoxMessage(box));
             Answer(box, IDOK);
         };
     }

@@ -39,10 +39,7 @@ MessageBoxText CommandMessage(HWND main, WORD command)
         },
         [&](HWND box) {
             shown.Caption = WindowText(box);
-            for (HWND child = GetWindow(box, GW_CHILD); child;
-                 child = GetWindow(child, GW_HWNDNEXT))
-                if (ClassNameOf(child) == L"Static" && WindowText(child).size() > 1)
-                    shown.Message = WindowText(child);
+            shown.Message = MessageBoxMessage(box);
             SendMessageW(box, WM_COMMAND, IDOK, 0);
         });
     return shown;

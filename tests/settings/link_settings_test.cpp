@@ -42,20 +42,20 @@ TEST_F(LinkSettingsTest, ChosenItemsAreOfferedInNoOtherCombo)
     OpenMainWindow();
     RunTemplate(IDD_LINK_SETTINGS, LinkSettingsDialogProc, [&](HWND dlg) {
         for (int type = 0; type < 4; type++)
-            EXPECT_EQ((Strings{L"未設定", L"X", L"Y", L"Z"}), ComboStrings(Combo(dlg, type)));
+            EXPECT_EQ((Strings{L"未設定", L"X", L"Y", L"Z"}), ComboBoxRows(Combo(dlg, type)));
         EXPECT_EQ((Strings{L"未設定", L"未設定", L"未設定", L"未設定"}), Chosen(dlg));
         Choose(dlg, 0, L"X");
-        EXPECT_EQ((Strings{L"未設定", L"X", L"Y", L"Z"}), ComboStrings(Combo(dlg, 0)));
+        EXPECT_EQ((Strings{L"未設定", L"X", L"Y", L"Z"}), ComboBoxRows(Combo(dlg, 0)));
         for (int type = 1; type < 4; type++)
-            EXPECT_EQ((Strings{L"未設定", L"Y", L"Z"}), ComboStrings(Combo(dlg, type)));
+            EXPECT_EQ((Strings{L"未設定", L"Y", L"Z"}), ComboBoxRows(Combo(dlg, type)));
         Choose(dlg, 1, L"Y");
-        EXPECT_EQ((Strings{L"未設定", L"X", L"Z"}), ComboStrings(Combo(dlg, 0)));
-        EXPECT_EQ((Strings{L"未設定", L"Y", L"Z"}), ComboStrings(Combo(dlg, 1)));
-        EXPECT_EQ((Strings{L"未設定", L"Z"}), ComboStrings(Combo(dlg, 2)));
-        EXPECT_EQ((Strings{L"未設定", L"Z"}), ComboStrings(Combo(dlg, 3)));
+        EXPECT_EQ((Strings{L"未設定", L"X", L"Z"}), ComboBoxRows(Combo(dlg, 0)));
+        EXPECT_EQ((Strings{L"未設定", L"Y", L"Z"}), ComboBoxRows(Combo(dlg, 1)));
+        EXPECT_EQ((Strings{L"未設定", L"Z"}), ComboBoxRows(Combo(dlg, 2)));
+        EXPECT_EQ((Strings{L"未設定", L"Z"}), ComboBoxRows(Combo(dlg, 3)));
         // Back to "未設定": X is offered everywhere again.
         Choose(dlg, 0, L"未設定");
-        EXPECT_EQ((Strings{L"未設定", L"X", L"Z"}), ComboStrings(Combo(dlg, 2)));
+        EXPECT_EQ((Strings{L"未設定", L"X", L"Z"}), ComboBoxRows(Combo(dlg, 2)));
         EXPECT_EQ((Strings{L"未設定", L"Y", L"未設定", L"未設定"}), Chosen(dlg));
         Press(dlg, IDOK);
     });
@@ -113,11 +113,11 @@ TEST_F(LinkSettingsTest, ReadOnlyWithEntries)
     } cases[] = {{"確認", IDCANCEL}, {"title ok", IDOK}};
     for (const Case &c : cases) {
         RunTemplate(IDD_LINK_SETTINGS, LinkSettingsDialogProc, [&](HWND dlg) {
-            EXPECT_EQ((Strings{L"Y"}), ComboStrings(Combo(dlg, 0))) << c.name;
-            EXPECT_EQ((Strings{L"未設定"}), ComboStrings(Combo(dlg, 1))) << c.name;
-            EXPECT_EQ((Strings{L"同名"}), ComboStrings(Combo(dlg, 2))) << c.name;
+            EXPECT_EQ((Strings{L"Y"}), ComboBoxRows(Combo(dlg, 0))) << c.name;
+            EXPECT_EQ((Strings{L"未設定"}), ComboBoxRows(Combo(dlg, 1))) << c.name;
+            EXPECT_EQ((Strings{L"同名"}), ComboBoxRows(Combo(dlg, 2))) << c.name;
             Choose(dlg, 1, L"未設定");
-            EXPECT_EQ((Strings{L"未設定"}), ComboStrings(Combo(dlg, 1))) << c.name;
+            EXPECT_EQ((Strings{L"未設定"}), ComboBoxRows(Combo(dlg, 1))) << c.name;
             Press(dlg, c.command);
         });
         EXPECT_EQ(2, g_app.LinkItems[0]) << c.name;

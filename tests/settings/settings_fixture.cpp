@@ -7,24 +7,14 @@ namespace
 
 std::vector<std::wstring> *g_messages;
 
-BOOL CALLBACK AppendChildText(HWND child, LPARAM text)
-{
-    std::wstring part = WindowText(child);
-    if (ClassNameOf(child) == L"Static" && !part.empty())
-        *(std::wstring *)text += part;
-    return TRUE;
-}
-
 // A message box is a dialog whose caption is the window title and that has no procedure
 // of ours; it is answered as soon as it shows.
 BOOL CALLBACK AnswerMessageBox(HWND hwnd, LPARAM)
 {
     if (ClassNameOf(hwnd) == L"#32770" && IsWindowVisible(hwnd) &&
         WindowText(hwnd) == g_app.WindowTitle && GetDlgItem(hwnd, IDOK)) {
-        std::wstring text;
-        EnumChildWindows(hwnd, AppendChildText, (LPARAM)&text);
         if (g_messages)
-            g_messages->push_back(text);
+            g_messages->push_back(MessageBoxMessage(hwnd));
         PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
     }
     return TRUE;
@@ -151,16 +141,4 @@ std::vector<DWORD> SettingsDialogTest::StoredItemFlags()
     g_app.MaxItemNameLength = longest;
     memcpy(g_app.LinkItems, links, sizeof(links));
     return flags;
-}
-
-std::vector<std::wstring> ComboStrings(HWND combo)
-{
-    std::vector<std::wstring> strings;
-    int count = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; i++) {
-        WCHAR text[256] = L"";
-        SendMessageW(combo, CB_GETLBTEXT, i, (LPARAM)text);
-        strings.push_back(text);
-    }
-    return strings;
 }

@@ -49,6 +49,3 @@ template <typename T> T StoredValue(DWORD selector, T *field, T sentinel)
     g_app = held;
     return stored;
 }
-
-// The texts of a combo box's list, in order.
-std::vector<std::wstring> ComboStrings(HWND combo);

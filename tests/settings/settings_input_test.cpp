@@ -166,7 +166,7 @@ TEST_F(SettingsInputTest, OpenedComboListRebuildsTheOthers)
             EXPECT_EQ(0, SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
             EXPECT_EQ(L"X", WindowText(combo));
             EXPECT_EQ((std::vector<std::wstring>{L"未設定", L"Y", L"Z"}),
-                      ComboStrings(GetDlgItem(dlg, IDC_LINK_COMBO_A + 1)));
+                      ComboBoxRows(GetDlgItem(dlg, IDC_LINK_COMBO_A + 1)));
             ASSERT_TRUE(IsWindow(dlg)) << "the Enter closed the list only";
             // With the list closed, Enter and the action key are bound to nothing.
             KeysThen({VK_RETURN, 0x86}, [dlg] {

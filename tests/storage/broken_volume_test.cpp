@@ -1,4 +1,5 @@
 #include "tests/storage/ledger_fixture.h"
+#include "tests/support/test_support.h"
 
 // A ledger in memory that a failed load must leave exactly as it is.
 static void FillLedgerInMemory()
@@ -83,21 +84,6 @@ TEST_F(LedgerStore, DamagedVolumeFile)
     EXPECT_EQ(before.nFileSizeLow, after.nFileSizeLow) << "the damaged file is left as it is";
 }
 
-static std::string FileBytes(const std::wstring &path)
-{
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                              OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char chunk[4096];
-    DWORD got;
-    while (ReadFile(file, chunk, sizeof(chunk), &got, NULL) && got)
-        bytes.append(chunk, got);
-    CloseHandle(file);
-    return bytes;
-}
-
 // The volume out of reach while the ledger loads, as when another process holds it, and
 // reachable again afterwards: what memory holds then (start values, and what the user adds
 // to an empty ledger) must not be stored over the ledger that could not be read.
@@ -114,7 +100,8 @@ TEST_F(LedgerStore, ALedgerThatCouldNotBeLoadedIsNotWrittenOverOnceTheVolumeIsFr
     ASSERT_NE(0, RewriteLedger(DBSEL_INITIAL_MONEY | DBSEL_ITEM | DBSEL_ARTICLE | DBSEL_PAYMENTS));
     ASSERT_NE(0, WriteLedgerRecord(DBSEL_CONFIGURE, 15));
     ResetAppState();
-    std::string stored = FileBytes(VolumeFile());
+    std::string stored;
+    ReadFileBytes(VolumeFile(), &stored);
 
     std::wstring blocked = root + L"\\blocked";
     HANDLE file = CreateFileW(blocked.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
@@ -143,7 +130,9 @@ TEST_F(LedgerStore, ALedgerThatCouldNotBeLoadedIsNotWrittenOverOnceTheVolumeIsFr
     };
     for (const auto &store : stores) {
         EXPECT_EQ(0, store.Store()) << store.Name;
-        EXPECT_TRUE(stored == FileBytes(VolumeFile())) << store.Name << ": the volume changed";
+        std::string now;
+        ReadFileBytes(VolumeFile(), &now);
+        EXPECT_TRUE(stored == now) << store.Name << ": the volume changed";
     }
     EXPECT_EQ(0u, g_app.Payments.Next->RecordId);
 

@@ -82,3 +82,29 @@ int ListViewSelectedRow(HWND listView)
 {
     return (int)SendMessageW(listView, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
 }
+
+std::wstring MessageBoxMessage(HWND box)
+{
+    std::wstring message;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassNameOf(child) != L"Static")
+            continue;
+        std::wstring text(SendMessageW(child, WM_GETTEXTLENGTH, 0, 0) + 1, L'\0');
+        text.resize(SendMessageW(child, WM_GETTEXT, text.size(), (LPARAM)&text[0]));
+        if (text.size() > message.size())
+            message = text;
+    }
+    return message;
+}
+
+std::vector<std::wstring> ComboBoxRows(HWND combo)
+{
+    std::vector<std::wstring> rows;
+    int count = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (int row = 0; row < count; row++) {
+        std::wstring text(SendMessageW(combo, CB_GETLBTEXTLEN, row, 0) + 1, L'\0');
+        text.resize(SendMessageW(combo, CB_GETLBTEXT, row, (LPARAM)&text[0]));
+        rows.push_back(text);
+    }
+    return rows;
+}

@@ -28,6 +28,11 @@ int ListViewRowCount(HWND listView);
 std::wstring ListViewCellText(HWND listView, int row, int column);
 std::vector<std::vector<std::wstring>> ListViewRows(HWND listView);
 int ListViewSelectedRow(HWND listView);
+// The message a message box shows, its longest static text; read by message, so that a box
+// of another process answers too.
+std::wstring MessageBoxMessage(HWND box);
+// The texts of a combo box's list, in order.
+std::vector<std::wstring> ComboBoxRows(HWND combo);
 
 // Real input through the system's input queue, then pumped until processed.
 void ClickScreen(POINT screen, bool rightButton = false);
